@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+// Rows 1 to 24 scroll; row 25 never moves.
+constexpr int kScrollRows = 24;
+constexpr int kTabWidth = 8;
+
+// One character cell: the code page 437 code and the colours it was written in.
+struct Cell {
+  uint8_t code = ' ';
+  uint8_t foreground = 7;  // 0..15
+  uint8_t background = 0;  // 0..7
+  bool blink = false;
+  bool operator==(const Cell&) const = default;
+};
+
+// How the cursor shows: hidden except while line entry waits for a key.
+enum class CursorShape { kHidden, kUnderline, kHalfBlock };
+
+// The 80 x 25 colour character console: cells, cursor, current colours, and
+// the writer and print rules that all output passes through. It does no I/O;
+// the host draws it.
+class TextScreen {
+ public:
+  TextScreen();
+
+  // Called whenever the writer meets code 7; the console routes it to the
+  // break check and the host's bell.
+  void SetBellHandler(std::function<void()> handler);
+
+  // Rows and columns count from 1.
+  const Cell& CellAt(int row, int column) const;
+  int cursor_row() const { return cursor_row_; }
+  int cursor_column() const { return cursor_column_; }
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  int border() const { return border_; }
+  CursorShape cursor_shape() const { return cursor_shape_; }
+  void SetCursorShape(CursorShape shape) { cursor_shape_ = shape; }
+  // Counts every scroll of rows 1 to 24 since start; line entry follows it.
+  uint64_t scroll_count() const { return scroll_count_; }
+  // Counts every change to cells, cursor, colours or cursor shape, so a host
+  // can tell cheaply whether anything needs drawing.
+  uint64_t revision() const { return revision_; }
+
+  void SetTextMode();
+  void ClearScreen();
+  void Locate(int row, int column);
+  void SetColor(int foreground);
+  void SetColor(int foreground, int background, int border);
+  void PrintText(std::string_view text);
+  void PrintLine(std::string_view text);
+  void PrintSpaces(int count);
+  void TabTo(int column);
+  void WriteChar(uint8_t code);
+  void LineEnd();
+
+  // The closing steps shared by every end of the program: a line end, then
+  // the cursor shown again in its normal shape.
+  void CloseForExit();
+  // Ends the program normally (status 0); never returns.
+  [[noreturn]] void EndProgram();
+
+ private:
+  void Advance();
+  void Scroll();
+  void Touch() { ++revision_; }
+  Cell CurrentCell(uint8_t code) const;
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  int foreground_ = 7;
+  int background_ = 0;
+  int border_ = 0;
+  CursorShape cursor_shape_ = CursorShape::kHidden;
+  uint64_t scroll_count_ = 0;
+  uint64_t revision_ = 0;
+  std::function<void()> bell_;
+};
+
+// The one-character text of `code` (0..255).
+std::string CharText(int code);
+// `count` copies of the character `code` mod 256; count must not be negative.
+std::string RepeatChar(int count, int code);
+
+}  // namespace console
