@@ -1,1 +1,85 @@
-// Filled in next.
+#include "console/fatal_error.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "console/text_screen.h"
+
+namespace console {
+namespace {
+
+struct Message {
+  uint8_t code;
+  std::string_view text;
+};
+
+constexpr std::array<Message, 10> kMessages = {{
+    {error::kIllegalFunctionCall, "Illegal function call"},
+    {error::kOutOfMemory, "Out of memory"},
+    {error::kOutOfStringSpace, "Out of string space"},
+    {error::kBadFileNumber, "Bad file number"},
+    {error::kFileNotFound, "File not found"},
+    {error::kFileAlreadyOpen, "File already open"},
+    {error::kInputPastEnd, "Input past end"},
+    {error::kDiskWriteProtect, "Disk Write Protect"},
+    {error::kDiskNotReady, "Disk not Ready"},
+    {error::kDiskMediaError, "Disk Media Error"},
+}};
+
+constexpr std::string_view kUnprintable = "Unprintable error";
+constexpr std::string_view kAtAddress = " at address ";
+
+// Each failing service has its own fixed place in the report, so a user's
+// report tells which call failed.
+struct SiteLocation {
+  CallSite site;
+  Location where;
+};
+
+constexpr std::array<SiteLocation, 7> kLocations = {{
+    {CallSite::kLocate, {0x1000, 0x0010}},
+    {CallSite::kSetColor, {0x1000, 0x0020}},
+    {CallSite::kCharText, {0x1000, 0x0030}},
+    {CallSite::kRepeatChar, {0x1000, 0x0040}},
+    {CallSite::kOpenInputFile, {0x2000, 0x0010}},
+    {CallSite::kReadFileField, {0x2000, 0x0020}},
+    {CallSite::kCloseFile, {0x2000, 0x0030}},
+}};
+
+}  // namespace
+
+Location LocationOf(CallSite site) {
+  for (const SiteLocation& entry : kLocations) {
+    if (entry.site == site) return entry.where;
+  }
+  return Location{};
+}
+
+std::string_view ErrorMessage(uint8_t code) {
+  for (const Message& message : kMessages) {
+    if (message.code == code) return message.text;
+  }
+  return kUnprintable;
+}
+
+void FatalError(uint8_t code, CallSite site) { throw RunTimeError{code, LocationOf(site)}; }
+
+std::string ReportText(const RunTimeError& error) {
+  char location[16];
+  std::snprintf(location, sizeof location, "%04X:%04X", error.where.segment, error.where.offset);
+  std::string text(ErrorMessage(error.code));
+  text += kAtAddress;
+  text += location;
+  return text;
+}
+
+void WriteErrorReport(TextScreen& screen, const RunTimeError& error) {
+  // The report always starts on a fresh row below the cursor, even when the
+  // cursor already stands in column 1.
+  screen.LineEnd();
+  for (char c : ReportText(error)) screen.WriteChar(static_cast<uint8_t>(c));
+  screen.LineEnd();
+}
+
+}  // namespace console
