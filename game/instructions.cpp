@@ -1,1 +1,58 @@
-// Filled in next.
+#include "game/instructions.h"
+
+#include <string>
+
+namespace game {
+namespace {
+
+constexpr int kTitleColumn = 15;
+constexpr int kSpaceBarPromptColumn = 8;
+constexpr int kTextForeground = 15;
+constexpr int kPromptForeground = 7;
+constexpr int kRuleLength = 50;
+constexpr int kHyphen = '-';
+inline constexpr char kFieldPrompt[] = " ";
+
+void ShowInstructions(console::Console& console) {
+  console::TextScreen& screen = console.screen;
+  screen.TabTo(kTitleColumn);
+  screen.PrintLine("ANAGRAMOPHONE");
+  screen.PrintLine("");
+  screen.PrintLine("");
+  screen.PrintLine("This program will select certain words from its built-in");
+  screen.PrintLine("lists and will scramble the letters.");
+  screen.PrintLine("");
+  screen.PrintLine("You should try to type in the correct word.");
+  screen.PrintLine("");
+  screen.PrintLine("");
+  screen.SetColor(kPromptForeground);
+  screen.TabTo(kSpaceBarPromptColumn);
+  screen.PrintLine("Press the <SPACE BAR> to start.");
+  screen.SetColor(kTextForeground);
+  console.keyboard.WaitForKey({" "});
+}
+
+// Asks for the name once; tells whether the player confirmed it.
+bool AskName(console::Console& console, GameState& state) {
+  console::TextScreen& screen = console.screen;
+  screen.ClearScreen();
+  screen.PrintLine("Type your name and press the <ENTER> key:");
+  screen.PrintLine("");
+  state.PlayerName = console.keyboard.ReadField(kFieldPrompt);
+  screen.PrintLine(console::RepeatChar(kRuleLength, kHyphen));
+  screen.PrintLine("");
+  screen.PrintLine("Did you type your name correctly?");
+  screen.PrintLine("Press Y for YES or N for NO.");
+  const std::string reply = console.keyboard.WaitForKey({"Y", "y", "N", "n"});
+  return reply == "Y" || reply == "y";
+}
+
+}  // namespace
+
+void ShowInstructionsAndName(console::Console& console, GameState& state) {
+  ShowInstructions(console);
+  while (!AskName(console, state)) {
+  }
+}
+
+}  // namespace game

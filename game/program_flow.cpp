@@ -1,1 +1,79 @@
-// Filled in next.
+#include "game/program_flow.h"
+
+#include <string>
+
+#include "game/instructions.h"
+#include "game/summary.h"
+#include "game/title.h"
+#include "game/turn.h"
+#include "game/word_list.h"
+#include "game/word_pick.h"
+
+namespace game {
+namespace {
+
+// Bright white on blue with a blue border: the colours of every game.
+constexpr int kGameForeground = 15;
+constexpr int kGameBackground = 1;
+constexpr int kGameBorder = 1;
+// White on black with a black border: what the player's shell gets back.
+constexpr int kExitForeground = 7;
+constexpr int kExitBackground = 0;
+constexpr int kExitBorder = 0;
+
+constexpr int kMenuIndent = 5;
+inline constexpr char kPlayAgain[] = "1";
+inline constexpr char kStop[] = "2";
+
+// Plays one game from the instructions to the summary.
+void PlayGame(console::Console& console, GameState& state) {
+  StartGame(console);
+  ShowInstructionsAndName(console, state);
+  LoadWordList(console, state);
+  PickWords(console.random, state);
+  PlayTurns(console, state);
+  ShowSummary(console, state);
+}
+
+// Leaves a blank white-on-black screen behind and ends the program.
+[[noreturn]] void StopProgram(console::Console& console) {
+  console.screen.SetColor(kExitForeground, kExitBackground, kExitBorder);
+  console.screen.ClearScreen();
+  console.screen.EndProgram();
+}
+
+}  // namespace
+
+void StartGame(console::Console& console) {
+  console.screen.SetTextMode();
+  console.screen.SetColor(kGameForeground, kGameBackground, kGameBorder);
+  console.screen.ClearScreen();
+  console.keyboard.SetKeyboardLocks();
+}
+
+std::string AskPlayAgain(console::Console& console) {
+  console::TextScreen& screen = console.screen;
+  screen.ClearScreen();
+  screen.PrintLine("What would you like to do now?");
+  screen.PrintLine("");
+  screen.TabTo(kMenuIndent);
+  screen.PrintLine("1) UNSCRAMBLE MORE WORDS");
+  screen.TabTo(kMenuIndent);
+  screen.PrintLine("2) STOP ");
+  screen.PrintLine("");
+  screen.PrintLine("Press the number for your choice.");
+  return console.keyboard.WaitForKey({kPlayAgain, kStop});
+}
+
+void RunProgram(console::Console& console) {
+  // The whole run shares one state; each game overwrites what it uses.
+  GameState state;
+  console.screen.ClearScreen();
+  ShowTitle(console);
+  do {
+    PlayGame(console, state);
+  } while (AskPlayAgain(console) == kPlayAgain);
+  StopProgram(console);
+}
+
+}  // namespace game

@@ -1,1 +1,60 @@
-// Filled in next.
+#include "game/summary.h"
+
+#include <string>
+
+namespace game {
+namespace {
+
+// Heading columns and, a little to the right of each, its data column.
+constexpr int kRightWordHeading = 20;
+constexpr int kYourWordHeading = 40;
+constexpr int kScrambledColumn = 5;
+constexpr int kWordColumn = 25;
+constexpr int kAnswerColumn = 45;
+
+constexpr int kPromptRow = 20;
+constexpr int kPromptForeground = 7;
+
+void PrintHeading(console::TextScreen& screen, const std::string& player_name) {
+  screen.PrintLine("THE GAME IS OVER.");
+  screen.PrintLine("");
+  screen.PrintText(player_name);
+  screen.PrintLine(",  YOU DID THE FOLLOWING WORDS:");
+  screen.PrintLine("");
+  screen.PrintText("MIXED WORD");
+  screen.TabTo(kRightWordHeading);
+  screen.PrintText("RIGHT WORD");
+  screen.TabTo(kYourWordHeading);
+  screen.PrintLine("YOUR WORD");
+  screen.PrintLine("");
+}
+
+// One row per slot; texts longer than their column push the rest along.
+void PrintSlotRows(console::TextScreen& screen, const GameState& state) {
+  for (int i = 1; i <= kSlotCount; ++i) {
+    const WordSlot& slot = state.Slots[i];
+    screen.TabTo(kScrambledColumn);
+    screen.PrintText(slot.Scrambled);
+    screen.TabTo(kWordColumn);
+    screen.PrintText(slot.Word);
+    screen.TabTo(kAnswerColumn);
+    screen.PrintLine(slot.Answer);
+  }
+}
+
+}  // namespace
+
+void ShowSummary(console::Console& console, const GameState& state) {
+  console::TextScreen& screen = console.screen;
+  screen.ClearScreen();
+  PrintHeading(screen, state.PlayerName);
+  PrintSlotRows(screen, state);
+  screen.PrintLine("");
+  screen.PrintLine("THE WORDS MARKED WITH STARS (*) WERE NOT CORRECT.");
+  screen.SetColor(kPromptForeground);
+  screen.Locate(kPromptRow, 1);
+  screen.PrintLine("Press the <SPACE BAR> to go on.");
+  console.keyboard.WaitForKey({" "});
+}
+
+}  // namespace game

@@ -1,1 +1,139 @@
-// Filled in next.
+#include "game/turn.h"
+
+#include <algorithm>
+#include <string>
+
+namespace game {
+namespace {
+
+// The double-line frame around the scrambled letters.
+constexpr int kFrameTop = 12;
+constexpr int kFrameBottom = 16;
+constexpr int kFrameLeft = 14;
+constexpr int kFrameRight = 37;
+constexpr int kFrameInnerWidth = kFrameRight - kFrameLeft - 1;
+constexpr int kFrameTopLeft = 201;
+constexpr int kFrameTopRight = 187;
+constexpr int kFrameBottomLeft = 200;
+constexpr int kFrameBottomRight = 188;
+constexpr int kFrameHorizontal = 205;
+constexpr int kFrameVertical = 186;
+
+// The i-th drawn letter stands in column kLettersColumn + i.
+constexpr int kLettersRow = 14;
+constexpr int kLettersColumn = 16;
+
+constexpr int kPromptRow = 20;
+constexpr int kSecondPromptRow = 21;
+constexpr int kMissedScrambleRow = 11;
+constexpr int kVerdictRow = 14;
+constexpr int kVerdictColumn = 15;
+
+inline constexpr char kFieldPrompt[] = " ";
+inline constexpr char kMissMark[] = "* ";
+inline constexpr char kNextWord[] = " ";
+
+void PrintHeader(console::TextScreen& screen, const std::string& player_name) {
+  screen.PrintText(player_name);
+  screen.PrintLine(", type the word that is scrambled below.");
+  screen.PrintLine("Be sure to press the <ENTER> key after you've typed it.");
+}
+
+// Draws one horizontal edge of the frame, corners included.
+void PrintFrameEdge(console::TextScreen& screen, int row, int left, int right) {
+  screen.Locate(row, kFrameLeft);
+  screen.PrintText(console::CharText(left));
+  for (int i = 0; i < kFrameInnerWidth; ++i) screen.PrintText(console::CharText(kFrameHorizontal));
+  screen.PrintLine(console::CharText(right));
+}
+
+void PrintFrame(console::TextScreen& screen) {
+  PrintFrameEdge(screen, kFrameTop, kFrameTopLeft, kFrameTopRight);
+  for (int row = kFrameTop + 1; row < kFrameBottom; ++row) {
+    screen.Locate(row, kFrameLeft);
+    screen.PrintLine(console::CharText(kFrameVertical));
+    screen.Locate(row, kFrameRight);
+    screen.PrintLine(console::CharText(kFrameVertical));
+  }
+  PrintFrameEdge(screen, kFrameBottom, kFrameBottomLeft, kFrameBottomRight);
+}
+
+// Draws positions of the word until every one has been shown once, showing
+// each letter in drawing order and recording it in the scrambled text. The
+// shown flags, not the letters, tell which positions are used, so a word
+// that holds the marker character itself still finishes.
+void ScrambleWord(console::Console& console, WordSlot& slot) {
+  // The word list keeps words within the letter row; never index past it.
+  const int length = std::min<int>(static_cast<int>(slot.Word.size()), kLetterPositions);
+  for (int i = 1; i <= length; ++i) {
+    int position = console.random.RandomIndex(length);
+    while (slot.Shown[position]) position = console.random.RandomIndex(length);
+    console.screen.Locate(kLettersRow, kLettersColumn + i);
+    console.screen.PrintLine(slot.Letters[position]);
+    slot.Scrambled += slot.Letters[position];
+    slot.Letters[position] = kUsedMarker;
+    slot.Shown[position] = true;
+  }
+}
+
+std::string ReadAnswer(console::Console& console) {
+  console.screen.Locate(kPromptRow, 1);
+  console.screen.PrintText("TYPE THE WORD THAT IS SCRAMBLED ABOVE: ");
+  return console.keyboard.ReadField(kFieldPrompt);
+}
+
+void ShowRight(console::TextScreen& screen) {
+  screen.ClearScreen();
+  screen.Locate(kVerdictRow, kVerdictColumn);
+  screen.PrintLine("THAT'S RIGHT!");
+}
+
+// Shows the scrambled text and the correct word, then stars the word.
+void ShowWrong(console::TextScreen& screen, const std::string& player_name, WordSlot& slot) {
+  screen.ClearScreen();
+  screen.Locate(kMissedScrambleRow, kVerdictColumn);
+  screen.PrintLine(slot.Scrambled);
+  screen.Locate(kVerdictRow, kVerdictColumn);
+  screen.PrintText(player_name);
+  screen.PrintText(", THE CORRECT ANSWER IS: ");
+  screen.PrintLine(slot.Word);
+  slot.Word = kMissMark + slot.Word;
+}
+
+// Shows the two prompts and waits for the space bar or Q.
+TurnResult AskNextOrQuit(console::Console& console) {
+  console.screen.Locate(kPromptRow, 1);
+  console.screen.PrintLine("Press <SPACE BAR> for the next word.");
+  console.screen.Locate(kSecondPromptRow, 1);
+  console.screen.PrintLine("Press <Q> to quit");
+  if (console.keyboard.WaitForKey({kNextWord, "Q", "q"}) != kNextWord) return TurnResult::kQuit;
+  console.screen.ClearScreen();
+  return TurnResult::kGoOn;
+}
+
+}  // namespace
+
+TurnResult PlayTurn(console::Console& console, GameState& state, int slot_number) {
+  WordSlot& slot = state.Slots[slot_number];
+  console::TextScreen& screen = console.screen;
+  screen.ClearScreen();
+  PrintHeader(screen, state.PlayerName);
+  PrintFrame(screen);
+  ScrambleWord(console, slot);
+  slot.Answer = ReadAnswer(console);
+  // Exact comparison: same length, same bytes, capitals distinct.
+  if (slot.Answer == slot.Word) {
+    ShowRight(screen);
+  } else {
+    ShowWrong(screen, state.PlayerName, slot);
+  }
+  return AskNextOrQuit(console);
+}
+
+void PlayTurns(console::Console& console, GameState& state) {
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    if (PlayTurn(console, state, slot) == TurnResult::kQuit) return;
+  }
+}
+
+}  // namespace game
