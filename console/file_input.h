@@ -1,15 +1,97 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace console {
+
+// Where the bytes of an input file come from, read forward in chunks.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills the start of `buffer` with the next bytes and returns how many;
+  // 0 only at the end. A device failure ends the program through FatalError.
+  virtual size_t Read(std::span<uint8_t> buffer) = 0;
+};
+
+// A byte source over bytes held in memory; the tests' stand-in for a file.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  size_t Read(std::span<uint8_t> buffer) override;
+
+ private:
+  std::string bytes_;
+  size_t position_ = 0;
+};
+
+// The input stream of a file: its bytes in 128-byte records, the last record
+// completed with NUL bytes; a Ctrl-Z ends the stream for good. Memory stays
+// bounded whatever the file's length.
+class RecordStream {
+ public:
+  static constexpr int kEnded = -1;
+  static constexpr size_t kRecordSize = 128;
+
+  explicit RecordStream(std::unique_ptr<ByteSource> source);
+
+  // The next byte without taking it, or kEnded.
+  int Peek();
+  // Takes the byte that Peek showed; does nothing once the stream has ended.
+  void Skip();
+
+ private:
+  bool Refill();
+
+  std::unique_ptr<ByteSource> source_;
+  std::vector<uint8_t> buffer_;
+  size_t position_ = 0;
+  size_t size_ = 0;
+  uint64_t delivered_ = 0;  // bytes taken from the source so far
+  bool source_done_ = false;
+  bool ended_ = false;
+};
+
+// Reads the text fields of one input stream: the raw field as the stream's
+// bytes give it, then its value with blanks and quotes resolved.
+class FieldStream {
+ public:
+  static constexpr size_t kMaxField = 255;
+
+  explicit FieldStream(std::unique_ptr<ByteSource> source);
+
+  // The next field's value. Ends the program with "Input past end" when the
+  // stream has ended before the field begins.
+  std::string ReadField();
+
+ private:
+  std::string ReadRawField();
+  void ReadQuoted(std::string& raw);
+  void FinishQuoted();
+  void ReadUnquoted(std::string& raw);
+  void DropLineFeeds();
+
+  RecordStream stream_;
+};
+
+// The value of a raw field: leading spaces and TABs skipped, then either the
+// text between double quotes or the rest without its trailing spaces.
+std::string FieldValue(std::string_view raw);
 
 // Sequential input files under file numbers 1 to 127, read one text field
 // per request. Failures end the program through FatalError.
 class FileInput {
  public:
+  static constexpr int kFirstNumber = 1;
+  static constexpr int kLastNumber = 127;
+
   // Names are looked up in `directory`.
   explicit FileInput(std::filesystem::path directory = ".");
   ~FileInput();
@@ -24,7 +106,10 @@ class FileInput {
   bool IsOpen(int number) const;
 
  private:
-  // Filled in by the implementation.
+  static bool IsValidNumber(int number);
+
+  std::filesystem::path directory_;
+  std::array<std::unique_ptr<FieldStream>, kLastNumber + 1> open_{};
 };
 
 }  // namespace console

@@ -1,1 +1,28 @@
-// Filled in next.
+#include "console/random_source.h"
+
+#include <cmath>
+
+namespace console {
+
+float RandomSource::RandomFraction() {
+  // Only the low 24 bits of the product matter; 64 bits hold it whole.
+  state_ = static_cast<uint32_t>((uint64_t{state_} * kMultiplier + kIncrement) % kModulus);
+  // Both operands are exact in single precision, so the quotient is too.
+  return static_cast<float>(state_) / static_cast<float>(kModulus);
+}
+
+void RandomSource::Reseed(int16_t value) {
+  constexpr uint32_t kKeptBits = 0xFF;
+  const uint32_t pattern = static_cast<uint16_t>(value);
+  state_ = (state_ & kKeptBits) | (pattern << 8);
+}
+
+int RandomSource::RandomIndex(int n) {
+  // The product is rounded to single precision before the floor; a product
+  // kept wider gives a different index for some states. Storing it in a
+  // volatile float forces the rounding on every compiler and target.
+  volatile float product = RandomFraction() * static_cast<float>(n);
+  return static_cast<int>(std::floor(product)) + 1;
+}
+
+}  // namespace console
