@@ -1,1 +1,331 @@
-// Filled in next.
+#include "host/key_decoder.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "console/keyboard.h"
+#include "host/cp437.h"
+
+namespace host {
+namespace {
+
+constexpr uint8_t kEscapeByte = 27;
+constexpr uint8_t kDeleteByte = 127;
+constexpr uint8_t kLineFeed = 10;
+// A sequence longer than this is no key; it is dropped when it ends.
+constexpr size_t kMaxSequence = 32;
+// The PC's key text for Ctrl+@ (the byte 0), which has no character.
+constexpr uint8_t kCtrlAtScan = 3;
+
+// One key that terminals send as an escape sequence. `sequence` is the
+// normalised form: the bytes after ESC without a modifier parameter, with
+// '~' as the final byte of numbered keys. The columns give the PC scan code
+// of the key alone and with Shift, Ctrl and Alt; 0 drops the sequence.
+struct SequenceKey {
+  std::string_view sequence;
+  uint8_t plain;
+  uint8_t shift;
+  uint8_t ctrl;
+  uint8_t alt;
+};
+
+// CSI forms come from xterm and most emulators, SS3 forms from the
+// application cursor mode, "[1~"/"[4~" from tmux and screen, "[7~"/"[8~"
+// and the small letters from rxvt, "[[A".."[[E" from the Linux console.
+constexpr SequenceKey kSequenceKeys[] = {
+    {"[A", 72, 72, 141, 152},  {"OA", 72, 72, 141, 152},   // Up
+    {"[B", 80, 80, 145, 160},  {"OB", 80, 80, 145, 160},   // Down
+    {"[C", 77, 77, 116, 157},  {"OC", 77, 77, 116, 157},   // Right
+    {"[D", 75, 75, 115, 155},  {"OD", 75, 75, 115, 155},   // Left
+    {"[a", 72, 72, 72, 72},    {"[b", 80, 80, 80, 80},     // rxvt Shift+Up, Down
+    {"[c", 77, 77, 77, 77},    {"[d", 75, 75, 75, 75},     // rxvt Shift+Right, Left
+    {"Oa", 141, 141, 141, 141}, {"Ob", 145, 145, 145, 145},  // rxvt Ctrl+Up, Down
+    {"Oc", 116, 116, 116, 116}, {"Od", 115, 115, 115, 115},  // rxvt Ctrl+Right, Left
+    {"[H", 71, 71, 119, 151},  {"OH", 71, 71, 119, 151},   // Home
+    {"[1~", 71, 71, 119, 151}, {"[7~", 71, 71, 119, 151},  // Home
+    {"[F", 79, 79, 117, 159},  {"OF", 79, 79, 117, 159},   // End
+    {"[4~", 79, 79, 117, 159}, {"[8~", 79, 79, 117, 159},  // End
+    {"[2~", 82, 82, 146, 162},   // Ins
+    {"[3~", 83, 83, 147, 163},   // Del
+    {"[5~", 73, 73, 132, 153},   // PgUp
+    {"[6~", 81, 81, 118, 161},   // PgDn
+    {"[Z", 15, 15, 15, 15},      // Shift+Tab
+    {"OP", 59, 84, 94, 104},   {"[P", 59, 84, 94, 104},    // F1
+    {"OQ", 60, 85, 95, 105},   {"[Q", 60, 85, 95, 105},    // F2
+    {"OR", 61, 86, 96, 106},   {"[R", 61, 86, 96, 106},    // F3
+    {"OS", 62, 87, 97, 107},   {"[S", 62, 87, 97, 107},    // F4
+    {"[11~", 59, 84, 94, 104}, {"[[A", 59, 84, 94, 104},   // F1
+    {"[12~", 60, 85, 95, 105}, {"[[B", 60, 85, 95, 105},   // F2
+    {"[13~", 61, 86, 96, 106}, {"[[C", 61, 86, 96, 106},   // F3
+    {"[14~", 62, 87, 97, 107}, {"[[D", 62, 87, 97, 107},   // F4
+    {"[15~", 63, 88, 98, 108}, {"[[E", 63, 88, 98, 108},   // F5
+    {"[17~", 64, 89, 99, 109},   // F6
+    {"[18~", 65, 90, 100, 110},  // F7
+    {"[19~", 66, 91, 101, 111},  // F8
+    {"[20~", 67, 92, 102, 112},  // F9
+    {"[21~", 68, 93, 103, 113},  // F10
+    {"[23~", 133, 135, 137, 139},  // F11
+    {"[24~", 134, 136, 138, 140},  // F12
+    {"[200~", 0, 0, 0, 0},       // start of a bracketed paste
+    {"[201~", 0, 0, 0, 0},       // end of a bracketed paste
+};
+
+// Escape followed by a letter or digit is Alt with that key; each row gives
+// a run of keys in keyboard order and the PC scan code of its first key.
+struct AltRun {
+  std::string_view keys;
+  uint8_t first_scan;
+};
+constexpr AltRun kAltRuns[] = {
+    {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890", 120}};
+
+// Modifier bits of the parameter "1 + bits" that terminals append.
+constexpr int kShiftBit = 1;
+constexpr int kAltBit = 2;
+constexpr int kCtrlBit = 4;
+
+// The scan code of `key` under the modifier parameter `modifier` (1 = none).
+uint8_t ScanUnder(const SequenceKey& key, int modifier) {
+  const int bits = modifier > 1 ? modifier - 1 : 0;
+  if (bits & kCtrlBit) return key.ctrl;
+  if (bits & kAltBit) return key.alt;
+  if (bits & kShiftBit) return key.shift;
+  return key.plain;
+}
+
+const SequenceKey* FindSequence(std::string_view sequence) {
+  for (const SequenceKey& key : kSequenceKeys) {
+    if (key.sequence == sequence) return &key;
+  }
+  return nullptr;
+}
+
+// The scan code of Alt with the key of `byte`, or 0 when there is none.
+uint8_t AltScanOf(uint8_t byte) {
+  if (byte >= 'A' && byte <= 'Z') byte = static_cast<uint8_t>(byte - 'A' + 'a');
+  for (const AltRun& run : kAltRuns) {
+    const size_t at = run.keys.find(static_cast<char>(byte));
+    if (at != std::string_view::npos) return static_cast<uint8_t>(run.first_scan + at);
+  }
+  return 0;
+}
+
+// Splits "a;b;c" into numbers; an empty field counts as 1 (the default).
+// Returns false when the text holds anything but digits and semicolons.
+bool ParseParameters(std::string_view text, std::array<int, 4>& values, int& count) {
+  count = 0;
+  int value = -1;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ';') {
+      if (count == static_cast<int>(values.size())) return false;
+      values[count++] = value < 0 ? 1 : value;
+      value = -1;
+    } else if (text[i] >= '0' && text[i] <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (text[i] - '0');
+      if (value > 9999) return false;
+    } else {
+      return false;
+    }
+  }
+  if (text.empty()) count = 0;
+  return true;
+}
+
+// The modifier that rxvt puts into the final byte of a numbered key.
+int ModifierOfFinal(char final_byte) {
+  switch (final_byte) {
+    case '$': return 1 + kShiftBit;
+    case '^': return 1 + kCtrlBit;
+    case '@': return 1 + kCtrlBit + kShiftBit;
+    default: return 1;
+  }
+}
+
+// Finds the key of a whole sequence (the bytes after ESC) and sets
+// `modifier`; returns nullptr for a sequence that is no known key.
+const SequenceKey* LookUpSequence(std::string_view sequence, int& modifier) {
+  modifier = 1;
+  if (sequence.size() == 3 && sequence.substr(0, 2) == "[[") return FindSequence(sequence);
+  const char introducer = sequence.front();
+  const char final_byte = sequence.back();
+  std::array<int, 4> values{};
+  int count = 0;
+  if (!ParseParameters(sequence.substr(1, sequence.size() - 2), values, count)) return nullptr;
+  const bool numbered = final_byte == '~' || final_byte == '$' || final_byte == '^' ||
+                        (final_byte == '@' && count > 0);
+  if (numbered) {
+    if (count == 0) return nullptr;
+    modifier = count >= 2 ? values[1] : ModifierOfFinal(final_byte);
+    std::string normal(1, introducer);
+    normal += std::to_string(values[0]);
+    normal += '~';
+    return FindSequence(normal);
+  }
+  // "[1;5A" and the older "O5A" carry the modifier as the last parameter.
+  if (count >= 2 || (count == 1 && introducer == 'O')) modifier = values[count - 1];
+  const char normal[] = {introducer, final_byte};
+  return FindSequence(std::string_view(normal, 2));
+}
+
+// Tells whether `byte` ends a control sequence; rxvt's '$' ends one too.
+bool IsFinalByte(uint8_t byte) { return (byte >= 0x40 && byte <= 0x7E) || byte == '$'; }
+
+// Tells whether `byte` may stand inside a control sequence before its end.
+bool IsSequenceByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(uint8_t erase) : erase_(erase) {}
+
+void KeyDecoder::Add(uint8_t byte) {
+  switch (state_) {
+    case State::kGround: AddInGround(byte); break;
+    case State::kEscape: AddAfterEscape(byte); break;
+    case State::kControlSequence:
+    case State::kSingleShift:
+    case State::kLinuxFunction: AddInSequence(byte); break;
+    case State::kUtf8: AddInUtf8(byte); break;
+  }
+}
+
+void KeyDecoder::Timeout() {
+  if (state_ == State::kEscape) {
+    EmitChar(console::keycode::kEscape);
+  } else if (state_ == State::kSingleShift && sequence_ == "O") {
+    // Escape and O with nothing after it is Alt+O.
+    EmitScan(AltScanOf('O'));
+  }
+  Reset();
+}
+
+void KeyDecoder::TakeKeys(std::deque<std::string>& queue) {
+  for (std::string& key : keys_) queue.push_back(std::move(key));
+  keys_.clear();
+}
+
+void KeyDecoder::AddInGround(uint8_t byte) {
+  // The terminal's erase character counts only where it is a control byte
+  // that means nothing else.
+  const bool erase = byte == erase_ && (byte == kDeleteByte || byte < 0x20) &&
+                     byte != kEscapeByte && byte != console::keycode::kEnter &&
+                     byte != kLineFeed && byte != console::keycode::kBreak &&
+                     byte != console::keycode::kTab && byte != 0;
+  if (byte == kEscapeByte) {
+    state_ = State::kEscape;
+    sequence_.clear();
+  } else if (byte == console::keycode::kEnter || byte == kLineFeed) {
+    EmitChar(console::keycode::kEnter);
+  } else if (byte == console::keycode::kBackspace || byte == kDeleteByte || erase) {
+    EmitChar(console::keycode::kBackspace);
+  } else if (byte == 0) {
+    EmitScan(kCtrlAtScan);
+  } else if (byte < 0x80) {
+    EmitChar(byte);
+  } else {
+    StartUtf8(byte);
+  }
+}
+
+void KeyDecoder::AddAfterEscape(uint8_t byte) {
+  if (byte == '[') {
+    state_ = State::kControlSequence;
+    sequence_ = "[";
+  } else if (byte == 'O') {
+    state_ = State::kSingleShift;
+    sequence_ = "O";
+  } else if (byte >= 0x20 && byte < kDeleteByte) {
+    // Escape then a key within the delay is how terminals send Alt+key.
+    if (const uint8_t scan = AltScanOf(byte)) EmitScan(scan);
+    Reset();
+  } else {
+    // A second Escape or a control byte: the first Escape stood alone.
+    EmitChar(console::keycode::kEscape);
+    Reset();
+    AddInGround(byte);
+  }
+}
+
+void KeyDecoder::AddInSequence(uint8_t byte) {
+  if (state_ == State::kControlSequence && sequence_ == "[" && byte == '[') {
+    state_ = State::kLinuxFunction;
+    sequence_ += '[';
+    return;
+  }
+  const bool ends = state_ == State::kLinuxFunction ? byte >= 0x40 && byte <= 0x7E
+                                                    : IsFinalByte(byte);
+  if (ends) {
+    sequence_ += static_cast<char>(byte);
+    FinishSequence();
+  } else if (IsSequenceByte(byte) && state_ != State::kLinuxFunction) {
+    // Keep only enough to recognise a key; a longer sequence is no key.
+    if (sequence_.size() < kMaxSequence) sequence_ += static_cast<char>(byte);
+    else too_long_ = true;
+  } else {
+    // A byte that cannot stand inside a sequence cuts it off; the broken
+    // sequence is dropped and the byte counts on its own.
+    Reset();
+    AddInGround(byte);
+  }
+}
+
+void KeyDecoder::FinishSequence() {
+  int modifier = 1;
+  const SequenceKey* key = too_long_ ? nullptr : LookUpSequence(sequence_, modifier);
+  if (key != nullptr) {
+    if (const uint8_t scan = ScanUnder(*key, modifier)) EmitScan(scan);
+  }
+  Reset();
+}
+
+void KeyDecoder::StartUtf8(uint8_t byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    utf8_missing_ = 1;
+    code_point_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    utf8_missing_ = 2;
+    code_point_ = byte & 0x0F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    utf8_missing_ = 3;
+    code_point_ = byte & 0x07;
+  } else {
+    return;  // not the start of a character
+  }
+  state_ = State::kUtf8;
+  sequence_.assign(1, static_cast<char>(byte));
+}
+
+void KeyDecoder::AddInUtf8(uint8_t byte) {
+  if ((byte & 0xC0) != 0x80) {
+    Reset();
+    AddInGround(byte);
+    return;
+  }
+  code_point_ = (code_point_ << 6) | (byte & 0x3F);
+  sequence_ += static_cast<char>(byte);
+  if (--utf8_missing_ > 0) return;
+  // Over-long forms and surrogates are no characters.
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool valid = code_point_ >= kSmallest[sequence_.size()] && code_point_ <= 0x10FFFF &&
+                     (code_point_ < 0xD800 || code_point_ > 0xDFFF);
+  const int code = valid ? CodeOfUnicode(code_point_) : -1;
+  // A symbol that shares a code with a control key (such as the arrow of
+  // code 27) is not typed: a pasted symbol must not act as Escape, Enter or
+  // the break.
+  if (code >= 0x20 && code != kDeleteByte) EmitChar(static_cast<uint8_t>(code));
+  Reset();
+}
+
+void KeyDecoder::Reset() {
+  state_ = State::kGround;
+  sequence_.clear();
+  too_long_ = false;
+  code_point_ = 0;
+  utf8_missing_ = 0;
+}
+
+void KeyDecoder::EmitChar(uint8_t code) { keys_.emplace_back(1, static_cast<char>(code)); }
+
+void KeyDecoder::EmitScan(uint8_t scan) { keys_.push_back(console::ExtendedKey(scan)); }
+
+}  // namespace host

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace host {
+
+// Turns the bytes a terminal sends into the console's key texts: one
+// character, or code 0 and a PC scan code for a key without a character.
+// It is pure: bytes go in through Add, a pause is told through Timeout, and
+// the keys come out through TakeKeys. Every terminal's variants of a key are
+// normalised by one table of sequences; a sequence it does not know is
+// dropped whole, never delivered as stray keys.
+class KeyDecoder {
+ public:
+  // `erase` is the terminal's erase character (termios VERASE), which is
+  // taken as Backspace besides 8 and 127.
+  explicit KeyDecoder(uint8_t erase = 127);
+
+  void Add(uint8_t byte);
+  // Called when no byte followed within the escape delay: a lone Escape
+  // becomes the Escape key, an unfinished sequence is dropped.
+  void Timeout();
+
+  // Tells whether the decoder holds the start of a sequence, so the caller
+  // must call Timeout when nothing follows within the escape delay.
+  bool holds_partial() const { return state_ != State::kGround; }
+
+  // Moves the decoded keys, in arrival order, to the end of `queue`.
+  void TakeKeys(std::deque<std::string>& queue);
+
+ private:
+  enum class State { kGround, kEscape, kControlSequence, kSingleShift, kLinuxFunction, kUtf8 };
+
+  void AddInGround(uint8_t byte);
+  void AddAfterEscape(uint8_t byte);
+  void AddInSequence(uint8_t byte);
+  void AddInUtf8(uint8_t byte);
+  void StartUtf8(uint8_t byte);
+  void FinishSequence();
+  void Reset();
+  void EmitChar(uint8_t code);
+  void EmitScan(uint8_t scan);
+
+  uint8_t erase_;
+  State state_ = State::kGround;
+  std::string sequence_;     // the bytes of the escape sequence so far
+  bool too_long_ = false;    // the sequence outgrew every key
+  char32_t code_point_ = 0;  // the UTF-8 character so far
+  int utf8_missing_ = 0;     // continuation bytes still to come
+  std::deque<std::string> keys_;
+};
+
+}  // namespace host

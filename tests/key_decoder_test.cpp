@@ -1,0 +1,123 @@
+#include "host/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+
+namespace {
+
+using console::ExtendedKey;
+namespace scan = console::scan;
+
+std::string Char(int code) { return std::string(1, static_cast<char>(code)); }
+
+// Feeds each chunk byte by byte, with a pause (Timeout) after every chunk.
+std::vector<std::string> Decode(const std::vector<std::string>& chunks, uint8_t erase = 127) {
+  host::KeyDecoder decoder(erase);
+  for (const std::string& chunk : chunks) {
+    for (char byte : chunk) decoder.Add(static_cast<uint8_t>(byte));
+    decoder.Timeout();
+  }
+  std::deque<std::string> queue;
+  decoder.TakeKeys(queue);
+  return {queue.begin(), queue.end()};
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> chunks;
+  std::vector<std::string> keys;
+};
+
+const Case kCases[] = {
+    {"printable ascii", {"aZ 9~"}, {"a", "Z", " ", "9", "~"}},
+    {"enter as CR and LF", {"\r\n"}, {"\r", "\r"}},
+    {"tab", {"\t"}, {"\t"}},
+    {"backspace as 127 and 8", {"\x7f\x08"}, {"\b", "\b"}},
+    {"control bytes as themselves", {"\x03\x1a\x1c\x01\x05"},
+     {Char(3), Char(26), Char(28), Char(1), Char(5)}},
+    {"ctrl+@ has no character", {std::string(1, '\0')}, {ExtendedKey(3)}},
+    {"lone escape after the pause", {"\x1b"}, {Char(27)}},
+    {"escape twice", {"\x1b\x1b"}, {Char(27), Char(27)}},
+    {"escape then a control byte", {"\x1b\r"}, {Char(27), "\r"}},
+    {"escape, pause, then brackets are plain keys", {"\x1b", "[A"}, {Char(27), "[", "A"}},
+    {"alt+letter", {"\x1bx\x1bQ\x1b" "1"}, {ExtendedKey(45), ExtendedKey(16), ExtendedKey(120)}},
+    {"xterm arrows", {"\x1b[A\x1b[B\x1b[C\x1b[D"},
+     {ExtendedKey(scan::kUp), ExtendedKey(scan::kDown), ExtendedKey(scan::kRight),
+      ExtendedKey(scan::kLeft)}},
+    {"application mode arrows", {"\x1bOA\x1bOD"}, {ExtendedKey(scan::kUp), ExtendedKey(scan::kLeft)}},
+    {"xterm home and end", {"\x1b[H\x1b[F\x1bOH\x1bOF"},
+     {ExtendedKey(scan::kHome), ExtendedKey(scan::kEnd), ExtendedKey(scan::kHome),
+      ExtendedKey(scan::kEnd)}},
+    {"tmux and screen home and end", {"\x1b[1~\x1b[4~"},
+     {ExtendedKey(scan::kHome), ExtendedKey(scan::kEnd)}},
+    {"rxvt home and end", {"\x1b[7~\x1b[8~"}, {ExtendedKey(scan::kHome), ExtendedKey(scan::kEnd)}},
+    {"ins del pgup pgdn", {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
+     {ExtendedKey(scan::kInsert), ExtendedKey(scan::kDelete), ExtendedKey(scan::kPageUp),
+      ExtendedKey(scan::kPageDown)}},
+    {"ctrl+end in every form", {"\x1b[1;5F\x1b[4;5~\x1b[8^\x1bO5F"},
+     {ExtendedKey(scan::kCtrlEnd), ExtendedKey(scan::kCtrlEnd), ExtendedKey(scan::kCtrlEnd),
+      ExtendedKey(scan::kCtrlEnd)}},
+    {"ctrl+pgdn and ctrl+pgup", {"\x1b[6;5~\x1b[5;5~\x1b[6^"},
+     {ExtendedKey(scan::kCtrlPageDown), ExtendedKey(scan::kCtrlPageUp),
+      ExtendedKey(scan::kCtrlPageDown)}},
+    {"ctrl+home, ctrl+left, ctrl+right", {"\x1b[1;5H\x1b[1;5D\x1b[1;5C"},
+     {ExtendedKey(scan::kCtrlHome), ExtendedKey(scan::kCtrlLeft), ExtendedKey(scan::kCtrlRight)}},
+    {"rxvt ctrl arrows", {"\x1bOd\x1bOc"}, {ExtendedKey(scan::kCtrlLeft), ExtendedKey(scan::kCtrlRight)}},
+    {"shift keeps the plain key", {"\x1b[1;2A\x1b[3;2~\x1b[a"},
+     {ExtendedKey(scan::kUp), ExtendedKey(scan::kDelete), ExtendedKey(scan::kUp)}},
+    {"function keys, xterm", {"\x1bOP\x1bOS\x1b[15~\x1b[21~"},
+     {ExtendedKey(59), ExtendedKey(62), ExtendedKey(63), ExtendedKey(68)}},
+    {"function keys, vt220 style", {"\x1b[11~\x1b[17~"}, {ExtendedKey(59), ExtendedKey(64)}},
+    {"function keys, linux console", {"\x1b[[A\x1b[[E"}, {ExtendedKey(59), ExtendedKey(63)}},
+    {"shifted and ctrl function keys", {"\x1b[1;2P\x1b[15;5~"}, {ExtendedKey(84), ExtendedKey(98)}},
+    {"unknown sequences dropped whole", {"a\x1b[99~b\x1b[?1;2c\x1b[1;5Xc\x1bO5Zd"},
+     {"a", "b", "c", "d"}},
+    {"overlong sequence dropped whole", {"\x1b[" + std::string(100, '1') + "~x"}, {"x"}},
+    {"sequence cut by a control byte", {"\x1b[1;\r"}, {"\r"}},
+    {"sequence cut by escape", {"\x1b[1\x1b[A"}, {ExtendedKey(scan::kUp)}},
+    {"unfinished sequence dropped at the pause", {"\x1b[1;5", "x"}, {"x"}},
+    {"bracketed paste passes its keys", {"\x1b[200~hi\r\x1b[201~"}, {"h", "i", "\r"}},
+    {"utf-8 of code page characters", {"\xc3\xa9\xe2\x95\x90\xc2\xa3"},
+     {Char(130), Char(205), Char(156)}},
+    {"utf-8 outside the code page ignored", {"\xe2\x82\xac" "a\xf0\x9f\x98\x80" "b"}, {"a", "b"}},
+    {"symbols of control codes not typed", {"\xe2\x99\xa5\xe2\x86\x90\xe2\x8c\x82" "c"}, {"c"}},
+    {"broken utf-8 dropped", {"\xc3" "a\xe2\x95" "b\x80\xff\xc0\xaf" "c"}, {"a", "b", "c"}},
+    {"over-long utf-8 dropped", {"\xe0\x81\x81" "d"}, {"d"}},
+};
+
+TEST(KeyDecoderTest, DecodesTerminalSequences) {
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(Decode(test.chunks), test.keys);
+  }
+}
+
+TEST(KeyDecoderTest, TakesTheTerminalsEraseCharacterAsBackspace) {
+  // A terminal set to erase with Ctrl+H sends 8; one set to an odd control
+  // byte sends that. Printable or meaningful bytes never become Backspace.
+  EXPECT_EQ(Decode({"\x17"}, 0x17), std::vector<std::string>{"\b"});
+  EXPECT_EQ(Decode({"x\r\x03"}, 'x'), (std::vector<std::string>{"x", "\r", Char(3)}));
+  EXPECT_EQ(Decode({"\r"}, '\r'), std::vector<std::string>{"\r"});
+}
+
+TEST(KeyDecoderTest, HoldsAPartialSequenceUntilTheRestOrThePause) {
+  host::KeyDecoder decoder;
+  std::deque<std::string> queue;
+  decoder.Add(0x1b);
+  decoder.Add('[');
+  EXPECT_TRUE(decoder.holds_partial());
+  decoder.TakeKeys(queue);
+  EXPECT_TRUE(queue.empty());
+  decoder.Add('3');
+  decoder.Add('~');
+  EXPECT_FALSE(decoder.holds_partial());
+  decoder.TakeKeys(queue);
+  EXPECT_EQ(queue, std::deque<std::string>{ExtendedKey(scan::kDelete)});
+}
+
+}  // namespace
