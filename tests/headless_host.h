@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class HeadlessHost : public console::Host {
   void Press(std::string key_text) { script_.emplace_back(std::move(key_text)); }
   // A Ctrl+Break at this point of the script.
   void Break() { script_.emplace_back(BreakEvent{}); }
+  // Runs `action` when the game next collects keys after the script's
+  // earlier keys are taken, for example to change a file between two games.
+  void Then(std::function<void()> action) { script_.emplace_back(std::move(action)); }
 
   bool script_empty() const { return script_.empty(); }
   const std::vector<console::Tone>& tones() const { return tones_; }
@@ -41,6 +45,11 @@ class HeadlessHost : public console::Host {
   void Show(const console::TextScreen&) override { ++shows_; }
   void Sound(console::Tone tone) override { tones_.push_back(tone); }
   void CollectKeys(std::deque<std::string>& queue, bool wait) override {
+    while (!script_.empty() && std::holds_alternative<Action>(script_.front())) {
+      Action action = std::move(std::get<Action>(script_.front()));
+      script_.pop_front();
+      action();
+    }
     if (script_.empty()) {
       if (wait) throw ScriptExhausted();
       return;
@@ -56,7 +65,8 @@ class HeadlessHost : public console::Host {
 
  private:
   struct BreakEvent {};
-  using Event = std::variant<std::string, BreakEvent>;
+  using Action = std::function<void()>;
+  using Event = std::variant<std::string, BreakEvent, Action>;
   std::deque<Event> script_;
   console::BreakFlag* break_ = nullptr;
   std::vector<console::Tone> tones_;
