@@ -1,1 +1,406 @@
-// Filled in next.
+#include "console/keyboard.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "console/program_end.h"
+
+namespace console {
+namespace {
+
+constexpr std::string_view kBreakMessage = "*Break*";
+constexpr std::string_view kRedoMessage = "?Redo from start";
+constexpr char kBlank = ' ';
+constexpr char kQuote = '"';
+constexpr char kComma = ',';
+constexpr uint8_t kBell = 7;
+// The writer's cursor moves: they change no cell.
+constexpr uint8_t kCursorRight = 28;
+constexpr uint8_t kCursorLeft = 29;
+// What Ctrl+PgDn types: the smiling face.
+constexpr uint8_t kSmiley = 1;
+
+std::string KeyText(uint8_t code) { return std::string(1, static_cast<char>(code)); }
+
+// Swaps capitals and small letters of ASCII; every other code stays.
+char InvertLetterCase(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return c;
+}
+
+// Writes `text` code by code through the writer, with no fit move.
+void WriteText(TextScreen& screen, std::string_view text) {
+  for (char c : text) screen.WriteChar(static_cast<uint8_t>(c));
+}
+
+// ---------------------------------------------------------------------------
+// Taking the one field from a typed line.
+
+// The blanks skipped before a field and allowed after a closing quote.
+bool IsFieldBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// `rest` is the line after its opening quote.
+std::optional<std::string> TakeQuotedField(std::string_view rest) {
+  const size_t close = rest.find(kQuote);
+  if (close == std::string_view::npos) return std::string(rest);
+  const std::string_view after = rest.substr(close + 1);
+  if (!std::all_of(after.begin(), after.end(), IsFieldBlank)) return std::nullopt;
+  return std::string(rest.substr(0, close));
+}
+
+// The field runs to the end of the line; only one is asked for, so a comma
+// makes the line invalid.
+std::optional<std::string> TakePlainField(std::string_view text) {
+  if (text.find(kComma) != std::string_view::npos) return std::nullopt;
+  const size_t last = text.find_last_not_of(kBlank);
+  if (last == std::string_view::npos) return std::string();
+  return std::string(text.substr(0, last + 1));
+}
+
+// ---------------------------------------------------------------------------
+// The line editor's keys.
+
+enum class EditAction {
+  kType,  // stores the key's character
+  kEnter,
+  kBreak,
+  kLeft,
+  kRight,
+  kEnd,
+  kCutToEnd,
+  kClear,
+  kToggleInsert,
+  kBackspace,
+  kDelete,
+  kTab,
+  kTypeSmiley,
+  kRefuse,
+};
+
+struct EditKey {
+  bool extended;  // a key without a character, named by its scan code
+  uint8_t code;   // the typed code, or the scan code
+  EditAction action;
+  bool ends_insert;  // switches insert mode off
+};
+
+// Keys not listed here: every other key without a character is refused,
+// every other typed code from 1 to 255 is stored.
+constexpr EditKey kEditKeys[] = {
+    {false, keycode::kEnter, EditAction::kEnter, true},
+    {false, keycode::kBreak, EditAction::kBreak, true},
+    {true, scan::kLeft, EditAction::kLeft, true},
+    {false, 29, EditAction::kLeft, true},
+    {true, scan::kRight, EditAction::kRight, true},
+    {false, 28, EditAction::kRight, true},
+    {true, scan::kEnd, EditAction::kEnd, true},
+    {false, 14, EditAction::kEnd, true},
+    {true, scan::kCtrlEnd, EditAction::kCutToEnd, true},
+    {false, 5, EditAction::kCutToEnd, true},
+    {false, keycode::kEscape, EditAction::kClear, true},
+    {true, scan::kInsert, EditAction::kToggleInsert, false},
+    {false, 18, EditAction::kToggleInsert, false},
+    {false, keycode::kBackspace, EditAction::kBackspace, false},
+    {true, scan::kDelete, EditAction::kDelete, false},
+    {false, keycode::kDelete, EditAction::kDelete, false},
+    {false, keycode::kTab, EditAction::kTab, false},
+    {true, scan::kCtrlPageDown, EditAction::kTypeSmiley, false},
+    {false, 2, EditAction::kRefuse, false},
+    {false, 6, EditAction::kRefuse, false},
+    {false, 10, EditAction::kRefuse, false},
+    {false, 11, EditAction::kRefuse, false},
+    {false, 12, EditAction::kRefuse, false},
+    {false, 30, EditAction::kRefuse, false},
+    {false, 31, EditAction::kRefuse, false},
+};
+
+struct KeyMeaning {
+  EditAction action;
+  bool ends_insert;
+};
+
+// What the key text `key` does in the line editor.
+KeyMeaning MeaningOf(std::string_view key) {
+  const bool extended = key.size() == 2 && key[0] == '\0';
+  if (!extended && key.size() != 1) return {EditAction::kRefuse, false};
+  const auto code = static_cast<uint8_t>(key.back());
+  for (const EditKey& entry : kEditKeys) {
+    if (entry.extended == extended && entry.code == code) return {entry.action, entry.ends_insert};
+  }
+  // Code 0 alone is no character.
+  if (extended || code == 0) return {EditAction::kRefuse, false};
+  return {EditAction::kType, false};
+}
+
+// ---------------------------------------------------------------------------
+// Screen cells that keep pointing at the same text while the screen scrolls.
+
+struct TrackedCell {
+  int row;
+  int column;
+  uint64_t scrolls;  // the screen's scroll count when the cell was taken
+};
+
+TrackedCell CursorCell(const TextScreen& screen) {
+  return {screen.cursor_row(), screen.cursor_column(), screen.scroll_count()};
+}
+
+// Puts the cursor on `cell` as it stands now: every scroll since it was
+// taken moves it up one row, while it is below row 1.
+void ReturnTo(TextScreen& screen, const TrackedCell& cell) {
+  const uint64_t scrolls = screen.scroll_count() - cell.scrolls;
+  const int row = scrolls >= static_cast<uint64_t>(cell.row)
+                      ? 1
+                      : std::max(1, cell.row - static_cast<int>(scrolls));
+  screen.Locate(row, cell.column);
+}
+
+// The screen cells a stored character takes: the beep writes nothing, so it
+// takes none, and the cursor never steps over an empty cell for it.
+int CellsOf(char c) { return static_cast<uint8_t>(c) == kBell ? 0 : 1; }
+
+int CellsOf(std::string_view text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(),
+                                        [](char c) { return CellsOf(c) == 1; }));
+}
+
+}  // namespace
+
+std::string ExtendedKey(uint8_t scan_code) {
+  std::string text(2, '\0');
+  text[1] = static_cast<char>(scan_code);
+  return text;
+}
+
+std::optional<std::string> TakeField(std::string_view line) {
+  const auto first = std::find_if_not(line.begin(), line.end(), IsFieldBlank);
+  line.remove_prefix(static_cast<size_t>(first - line.begin()));
+  if (!line.empty() && line.front() == kQuote) return TakeQuotedField(line.substr(1));
+  return TakePlainField(line);
+}
+
+// ---------------------------------------------------------------------------
+// The editing of one line: the screen's cursor is the editor's cursor, and
+// every stored character stands in its cell on the screen.
+
+class Keyboard::LineEditor {
+ public:
+  explicit LineEditor(Keyboard& keyboard)
+      : keyboard_(keyboard), screen_(keyboard.screen_), start_(CursorCell(screen_)) {}
+
+  // Lets the player edit until Enter and returns the line.
+  std::string Run() {
+    keyboard_.insert_mode_ = false;
+    for (;;) {
+      const std::string key = WaitForEditKey();
+      const KeyMeaning meaning = MeaningOf(key);
+      if (meaning.ends_insert) keyboard_.insert_mode_ = false;
+      if (meaning.action == EditAction::kEnter) return line_;
+      Act(meaning.action, key);
+    }
+  }
+
+ private:
+  // Shows the cursor in the shape of the mode while waiting, hides it after.
+  std::string WaitForEditKey() {
+    screen_.SetCursorShape(keyboard_.insert_mode_ ? CursorShape::kHalfBlock
+                                                  : CursorShape::kUnderline);
+    std::string key = keyboard_.WaitForKeyText();
+    screen_.SetCursorShape(CursorShape::kHidden);
+    return key;
+  }
+
+  void Act(EditAction action, std::string_view key) {
+    switch (action) {
+      case EditAction::kType: return Type(static_cast<uint8_t>(key[0]));
+      case EditAction::kEnter: return;
+      case EditAction::kBreak: keyboard_.Break();
+      case EditAction::kLeft: return MoveLeft();
+      case EditAction::kRight: return MoveRight();
+      case EditAction::kEnd: return MoveToEnd();
+      case EditAction::kCutToEnd: return CutToEnd();
+      case EditAction::kClear: return Clear();
+      case EditAction::kToggleInsert:
+        keyboard_.insert_mode_ = !keyboard_.insert_mode_;
+        return;
+      case EditAction::kBackspace: return Backspace();
+      case EditAction::kDelete: return Delete();
+      case EditAction::kTab: return Tab();
+      case EditAction::kTypeSmiley: return Type(kSmiley);
+      case EditAction::kRefuse: return Refuse();
+    }
+  }
+
+  bool at_end() const { return cursor_ == line_.size(); }
+  bool full() const { return line_.size() >= static_cast<size_t>(kMaxLineLength); }
+
+  void Refuse() { keyboard_.StartTone(Tone::kRefusal); }
+
+  // Overwrites the character at the cursor, appends, or inserts in insert
+  // mode; a line already at its limit takes no more characters.
+  void Type(uint8_t code) {
+    const char c = static_cast<char>(code);
+    if ((at_end() || keyboard_.insert_mode_) && full()) return Refuse();
+    if (at_end()) {
+      line_.push_back(c);
+      ++cursor_;
+      screen_.WriteChar(code);
+    } else if (keyboard_.insert_mode_) {
+      line_.insert(cursor_, 1, c);
+      ++cursor_;
+      screen_.WriteChar(code);
+      RedrawRest(0);
+    } else {
+      const char replaced = std::exchange(line_[cursor_], c);
+      ++cursor_;
+      screen_.WriteChar(code);
+      if (CellsOf(replaced) != CellsOf(c)) RedrawRest(CellsOf(replaced));
+    }
+  }
+
+  // Writes the line from the cursor on, blanks `stale_cells` cells after it
+  // that the line no longer covers, and puts the cursor back.
+  void RedrawRest(int stale_cells) {
+    const TrackedCell back = CursorCell(screen_);
+    WriteText(screen_, std::string_view(line_).substr(cursor_));
+    WriteBlanks(stale_cells);
+    ReturnTo(screen_, back);
+  }
+
+  void WriteBlanks(int count) {
+    for (int i = 0; i < count; ++i) screen_.WriteChar(kBlank);
+  }
+
+  void MoveLeft() {
+    if (cursor_ == 0) return;
+    --cursor_;
+    if (CellsOf(line_[cursor_]) != 0) screen_.WriteChar(kCursorLeft);
+  }
+
+  void MoveRight() {
+    if (at_end()) return;
+    if (CellsOf(line_[cursor_]) != 0) screen_.WriteChar(kCursorRight);
+    ++cursor_;
+  }
+
+  void MoveToEnd() {
+    while (!at_end()) MoveRight();
+  }
+
+  void CutToEnd() {
+    const TrackedCell back = CursorCell(screen_);
+    WriteBlanks(CellsOf(std::string_view(line_).substr(cursor_)));
+    ReturnTo(screen_, back);
+    line_.resize(cursor_);
+  }
+
+  void Clear() {
+    ReturnTo(screen_, start_);
+    WriteBlanks(CellsOf(line_));
+    ReturnTo(screen_, start_);
+    line_.clear();
+    cursor_ = 0;
+  }
+
+  void Backspace() {
+    if (cursor_ == 0) return;
+    MoveLeft();
+    Delete();
+  }
+
+  void Delete() {
+    if (at_end()) return;
+    const char removed = line_[cursor_];
+    line_.erase(cursor_, 1);
+    RedrawRest(CellsOf(removed));
+  }
+
+  // Types blanks up to the next screen column that is a multiple of the tab
+  // width; refused when they would bring the line to its limit.
+  void Tab() {
+    const int blanks = kTabWidth - screen_.cursor_column() % kTabWidth;
+    if (line_.size() + static_cast<size_t>(blanks) >= static_cast<size_t>(kMaxLineLength)) {
+      return Refuse();
+    }
+    for (int i = 0; i < blanks; ++i) Type(kBlank);
+  }
+
+  Keyboard& keyboard_;
+  TextScreen& screen_;
+  // Where the line's first character goes.
+  const TrackedCell start_;
+  std::string line_;
+  size_t cursor_ = 0;  // index into line_, 0 to its length
+};
+
+// ---------------------------------------------------------------------------
+// The keyboard.
+
+Keyboard::Keyboard(Host& host, TextScreen& screen) : host_(host), screen_(screen) {}
+
+std::string Keyboard::PollKey() {
+  host_.CollectKeys(queue_, false);
+  // A break goes ahead of every key already waiting.
+  if (break_.Take()) return KeyText(keycode::kBreak);
+  if (queue_.empty()) return std::string();
+  return NextQueuedKey();
+}
+
+std::string Keyboard::NextQueuedKey() {
+  std::string key = std::move(queue_.front());
+  queue_.pop_front();
+  if (letter_case_inverted_ && key.size() == 1) key[0] = InvertLetterCase(key[0]);
+  return key;
+}
+
+std::string Keyboard::WaitForKeyText() {
+  for (;;) {
+    std::string key = PollKey();
+    if (!key.empty()) return key;
+    host_.Show(screen_);
+    host_.CollectKeys(queue_, true);
+  }
+}
+
+std::string Keyboard::WaitForKey(std::initializer_list<std::string_view> accepted) {
+  for (;;) {
+    std::string key = WaitForKeyText();
+    if (std::find(accepted.begin(), accepted.end(), key) != accepted.end()) return key;
+  }
+}
+
+std::string Keyboard::WaitForAnyKey() { return WaitForKeyText(); }
+
+std::string Keyboard::ReadField(std::string_view prompt) {
+  for (;;) {
+    WritePrompt(prompt);
+    const std::string line = LineEditor(*this).Run();
+    screen_.LineEnd();
+    if (std::optional<std::string> field = TakeField(line)) return *std::move(field);
+    WriteText(screen_, kRedoMessage);
+    screen_.LineEnd();
+  }
+}
+
+void Keyboard::WritePrompt(std::string_view prompt) {
+  // Printed one character at a time, the prompt never moves to a new row to
+  // fit, while its tabs still run to the next tab stop.
+  for (size_t i = 0; i < prompt.size(); ++i) screen_.PrintText(prompt.substr(i, 1));
+}
+
+void Keyboard::SetKeyboardLocks() { letter_case_inverted_ = true; }
+
+void Keyboard::StartTone(Tone tone) {
+  if (break_.Take()) Break();
+  host_.Sound(tone);
+}
+
+void Keyboard::Break() {
+  screen_.LineEnd();
+  WriteText(screen_, kBreakMessage);
+  screen_.CloseForExit();
+  throw ProgramEnd{0, 0};
+}
+
+}  // namespace console

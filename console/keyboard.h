@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,13 @@ constexpr uint8_t kEscape = 27;
 constexpr uint8_t kDelete = 127;
 }  // namespace keycode
 
+// The longest line that line entry keeps.
+constexpr int kMaxLineLength = 255;
+
+// The one field that a typed line holds, or nothing when the line is not one
+// valid field (a comma outside quotes, or text after a closing quote).
+std::optional<std::string> TakeField(std::string_view line);
+
 // The break request (Ctrl+Break). Raise may be called from a signal handler.
 class BreakFlag {
  public:
@@ -89,7 +97,10 @@ class Keyboard {
   void StartTone(Tone tone);
 
  private:
+  class LineEditor;  // the editing of one typed line
+
   std::string NextQueuedKey();
+  void WritePrompt(std::string_view prompt);
   std::string WaitForKeyText();
   [[noreturn]] void Break();
 
