@@ -150,9 +150,8 @@ TrackedCell CursorCell(const TextScreen& screen) {
 // taken moves it up one row, while it is below row 1.
 void ReturnTo(TextScreen& screen, const TrackedCell& cell) {
   const uint64_t scrolls = screen.scroll_count() - cell.scrolls;
-  const int row = scrolls >= static_cast<uint64_t>(cell.row)
-                      ? 1
-                      : std::max(1, cell.row - static_cast<int>(scrolls));
+  const int row =
+      scrolls >= static_cast<uint64_t>(cell.row) ? 1 : cell.row - static_cast<int>(scrolls);
   screen.Locate(row, cell.column);
 }
 

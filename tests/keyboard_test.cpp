@@ -35,7 +35,7 @@ const std::string kCtrlPgDn = ExtendedKey(scan::kCtrlPageDown);
 // Stands for a Ctrl+Break in a script.
 const std::string kCtrlBreak = "<break>";
 
-constexpr Tone kR = Tone::kRefusal;
+constexpr Tone kR = Tone::kRefusal;  // short, for the tables of tones
 
 // The scripted host, which also notes the cursor shape whenever the keyboard
 // asks for keys or shows the screen.
