@@ -1,1 +1,292 @@
-// Filled in next.
+#include "host/terminal_renderer.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "host/cp437.h"
+
+namespace host {
+namespace {
+
+// The smallest terminal that shows the game: the last row of the model is
+// never written by the game, so 24 rows suffice.
+constexpr int kMinimumRows = console::kScrollRows;
+// The ANSI colour index of each PC colour 0..7; 8..15 are these plus 8.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kBrightColours = 8;
+constexpr int kColoursWithBright = 16;
+// Cursor shapes by number: the terminal's own, block, underline.
+constexpr int kStyleDefault = 0;
+constexpr int kStyleBlock = 2;
+constexpr int kStyleUnderline = 4;
+
+// tputs hands its bytes to a plain function; this is where they go.
+thread_local std::string* tputs_sink = nullptr;
+
+int PutToSink(int byte) {
+  tputs_sink->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+// Appends a capability with its padding handled by the terminfo layer.
+void Put(std::string& out, const std::string& capability) {
+  if (capability.empty()) return;
+  tputs_sink = &out;
+  tputs(capability.c_str(), 1, PutToSink);
+  tputs_sink = nullptr;
+}
+
+// A parameterised capability filled in with `a` (and `b`).
+std::string Fill(const std::string& capability, int a, int b = 0) {
+  if (capability.empty()) return {};
+  const char* text = tiparm(capability.c_str(), a, b);
+  return text != nullptr ? std::string(text) : std::string();
+}
+
+std::string StringCapability(const char* name) {
+  const char* value = tigetstr(name);
+  // tigetstr returns (char*)-1 for a name that is no string capability.
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+bool IsPrintableAscii(char byte) { return byte >= 0x20 && byte < 0x7F; }
+
+}  // namespace
+
+std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term) {
+  // The descriptor only serves setupterm's size query, which is not used.
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int error = 0;
+  const bool loaded = setupterm(term, null_fd >= 0 ? null_fd : STDOUT_FILENO, &error) == OK;
+  if (null_fd >= 0) close(null_fd);
+  if (!loaded) return std::nullopt;
+  TerminalCapabilities caps;
+  caps.clear_all = StringCapability("clear");
+  caps.move_cursor = StringCapability("cup");
+  caps.plain = StringCapability("sgr0");
+  caps.foreground = StringCapability("setaf");
+  caps.background = StringCapability("setab");
+  caps.bold = StringCapability("bold");
+  caps.blink = StringCapability("blink");
+  caps.hide_cursor = StringCapability("civis");
+  caps.show_cursor = StringCapability("cnorm");
+  caps.cursor_style = StringCapability("Ss");
+  caps.line_drawing_on = StringCapability("smacs");
+  caps.line_drawing_off = StringCapability("rmacs");
+  caps.line_drawing_map = StringCapability("acsc");
+  caps.line_drawing_enable = StringCapability("enacs");
+  caps.margins_off = StringCapability("rmam");
+  caps.margins_on = StringCapability("smam");
+  caps.ring = StringCapability("bel");
+  caps.colours = std::max(0, tigetnum("colors"));
+  caps.auto_margins = tigetflag("am") > 0;
+  caps.delays_wrap = tigetflag("xenl") > 0;
+  return caps;
+}
+
+TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, bool utf8, int height,
+                                   int width)
+    : caps_(std::move(capabilities)), utf8_(utf8), rows_(height), columns_(width) {}
+
+void TerminalRenderer::Resize(int height, int width) {
+  rows_ = height;
+  columns_ = width;
+  Invalidate();
+}
+
+void TerminalRenderer::Invalidate() {
+  sent_valid_ = false;
+  showing_notice_ = false;
+  pen_.reset();
+  at_row_ = -1;
+  cursor_visible_.reset();
+  cursor_style_ = -1;
+}
+
+void TerminalRenderer::Start(std::string& out) {
+  ResetAttributes(out);
+  Put(out, caps_.clear_all);
+  ShowCursor(false, out);
+  at_row_ = -1;
+}
+
+void TerminalRenderer::Render(const console::TextScreen& screen, std::string& out) {
+  if (rows_ < kMinimumRows || columns_ < console::kColumns) {
+    RenderNotice(out);
+    return;
+  }
+  if (!sent_valid_) BeginFullRedraw(out);
+  for (int row = 1; row <= visible_rows(); ++row) {
+    for (int column = 1; column <= console::kColumns; ++column) {
+      const console::Cell& cell = screen.CellAt(row, column);
+      console::Cell& sent = sent_[row - 1][column - 1];
+      if (sent_valid_ && cell == sent) continue;
+      DrawCell(row, column, cell, out);
+      sent = cell;
+    }
+  }
+  sent_valid_ = true;
+  PlaceCursor(screen, out);
+}
+
+void TerminalRenderer::Ring(std::string& out) const { Put(out, caps_.ring); }
+
+void TerminalRenderer::Finish(std::string& out) {
+  if (showing_notice_) {
+    MoveTo(rows_, 1, out);
+  } else {
+    MoveTo(std::min(model_row_, visible_rows()), model_column_, out);
+  }
+  ResetAttributes(out);
+  // The user's own cursor shape cannot be asked for; the terminal's default
+  // is the best guess.
+  cursor_style_ = -1;
+  SetCursorStyle(kStyleDefault, out);
+  Put(out, caps_.show_cursor);
+  cursor_visible_ = true;
+}
+
+// A terminal too small for the screen shows what to do instead; the game
+// goes on waiting for keys and is drawn again once the terminal is larger.
+void TerminalRenderer::RenderNotice(std::string& out) {
+  if (showing_notice_) return;
+  const std::string notice[] = {
+      "Please enlarge this terminal",
+      "to at least 80 columns and 24 rows.",
+      "It is now " + std::to_string(columns_) + " x " + std::to_string(rows_) + ".",
+  };
+  ResetAttributes(out);
+  Put(out, caps_.clear_all);
+  ShowCursor(false, out);
+  const int top = std::max(1, (rows_ - 3) / 2 + 1);
+  for (int i = 0; i < 3 && top + i <= rows_; ++i) {
+    const std::string line = notice[i].substr(0, std::max(0, columns_ - 1));
+    MoveTo(top + i, std::max(1, (columns_ - static_cast<int>(line.size())) / 2 + 1), out);
+    out += line;
+  }
+  at_row_ = -1;
+  showing_notice_ = true;
+  sent_valid_ = false;
+}
+
+void TerminalRenderer::BeginFullRedraw(std::string& out) {
+  if (!utf8_) Put(out, caps_.line_drawing_enable);
+  ResetAttributes(out);
+  Put(out, caps_.clear_all);
+  at_row_ = -1;
+  showing_notice_ = false;
+}
+
+void TerminalRenderer::DrawCell(int row, int column, const console::Cell& cell, std::string& out) {
+  const bool bottom_right = row == rows_ && column == columns_;
+  // Writing the terminal's last cell with auto-margins scrolls it on some
+  // terminals; margins go off around it, or the cell is left out.
+  const bool needs_margins_off = bottom_right && caps_.auto_margins && !caps_.delays_wrap;
+  if (needs_margins_off && (caps_.margins_off.empty() || caps_.margins_on.empty())) return;
+  MoveTo(row, column, out);
+  SetPen(Pen{cell.foreground, cell.background, cell.blink}, out);
+  if (needs_margins_off) Put(out, caps_.margins_off);
+  PutGlyph(cell.code, out);
+  if (needs_margins_off) Put(out, caps_.margins_on);
+  // After the last column the terminal's cursor position is uncertain.
+  if (column == columns_) at_row_ = -1;
+  else ++at_column_;
+}
+
+void TerminalRenderer::PutGlyph(uint8_t code, std::string& out) {
+  if (utf8_) {
+    out += Utf8Of(code);
+    return;
+  }
+  const Glyph& glyph = GlyphOf(code);
+  const char drawn = glyph.acs != 0 ? LineDrawingByte(glyph.acs) : 0;
+  SetLineDrawing(drawn != 0, out);
+  if (drawn != 0) out += drawn;
+  else out += IsPrintableAscii(glyph.ascii) ? glyph.ascii : '?';
+}
+
+// The byte that draws line-drawing `letter` on this terminal, or 0 when the
+// terminal has none.
+char TerminalRenderer::LineDrawingByte(char letter) const {
+  if (caps_.line_drawing_on.empty() || caps_.line_drawing_off.empty()) return 0;
+  const std::string& map = caps_.line_drawing_map;
+  for (size_t i = 0; i + 1 < map.size(); i += 2) {
+    if (map[i] == letter) return IsPrintableAscii(map[i + 1]) ? map[i + 1] : 0;
+  }
+  return 0;
+}
+
+void TerminalRenderer::MoveTo(int row, int column, std::string& out) {
+  if (row == at_row_ && column == at_column_) return;
+  Put(out, Fill(caps_.move_cursor, row - 1, column - 1));
+  at_row_ = row;
+  at_column_ = column;
+}
+
+void TerminalRenderer::SetPen(const Pen& pen, std::string& out) {
+  if (pen_ == pen) return;
+  ResetAttributes(out);
+  const bool bright = pen.foreground >= kBrightColours;
+  const int foreground = kAnsiOfPc[pen.foreground & 7];
+  const int background = kAnsiOfPc[pen.background & 7];
+  if (caps_.colours >= kColoursWithBright && !caps_.foreground.empty()) {
+    Put(out, Fill(caps_.foreground, foreground + (bright ? kBrightColours : 0)));
+  } else {
+    if (bright) Put(out, caps_.bold);
+    if (caps_.colours >= 8) Put(out, Fill(caps_.foreground, foreground));
+  }
+  if (caps_.colours >= 8) Put(out, Fill(caps_.background, background));
+  if (pen.blink) Put(out, caps_.blink);
+  pen_ = pen;
+}
+
+void TerminalRenderer::SetLineDrawing(bool on, std::string& out) {
+  if (on == line_drawing_) return;
+  Put(out, on ? caps_.line_drawing_on : caps_.line_drawing_off);
+  line_drawing_ = on;
+}
+
+// Plain attributes; the line-drawing set goes off first, as the plain
+// attributes do not switch it off on every terminal.
+void TerminalRenderer::ResetAttributes(std::string& out) {
+  SetLineDrawing(false, out);
+  Put(out, caps_.plain);
+  pen_.reset();
+}
+
+void TerminalRenderer::PlaceCursor(const console::TextScreen& screen, std::string& out) {
+  model_row_ = screen.cursor_row();
+  model_column_ = screen.cursor_column();
+  const console::CursorShape shape = screen.cursor_shape();
+  if (shape == console::CursorShape::kHidden || model_row_ > visible_rows()) {
+    ShowCursor(false, out);
+    return;
+  }
+  MoveTo(model_row_, model_column_, out);
+  // A terminal has no half block; the full block stands for it.
+  SetCursorStyle(shape == console::CursorShape::kUnderline ? kStyleUnderline : kStyleBlock, out);
+  ShowCursor(true, out);
+}
+
+void TerminalRenderer::ShowCursor(bool visible, std::string& out) {
+  if (cursor_visible_ == visible) return;
+  Put(out, visible ? caps_.show_cursor : caps_.hide_cursor);
+  cursor_visible_ = visible;
+}
+
+void TerminalRenderer::SetCursorStyle(int style, std::string& out) {
+  if (style == cursor_style_ || caps_.cursor_style.empty()) return;
+  Put(out, Fill(caps_.cursor_style, style));
+  cursor_style_ = style;
+}
+
+int TerminalRenderer::visible_rows() const { return std::min(console::kRows, rows_); }
+
+}  // namespace host

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "console/text_screen.h"
+
+namespace host {
+
+// The terminal capabilities the renderer draws with, copied out of the
+// terminfo entry so the renderer does not depend on it staying loaded.
+// An empty text means the terminal lacks the capability.
+struct TerminalCapabilities {
+  std::string clear_all;
+  std::string move_cursor;  // cup
+  std::string plain;           // sgr0
+  std::string foreground;      // setaf
+  std::string background;      // setab
+  std::string bold;
+  std::string blink;
+  std::string hide_cursor;     // civis
+  std::string show_cursor;     // cnorm
+  std::string cursor_style;    // Ss, the cursor shape by number
+  std::string line_drawing_on;   // smacs
+  std::string line_drawing_off;  // rmacs
+  std::string line_drawing_map;  // acsc: pairs of a line-drawing letter and its byte
+  std::string line_drawing_enable;  // enacs: makes the set reachable at all
+  std::string margins_off;     // rmam
+  std::string margins_on;      // smam
+  std::string ring;            // bel
+  int colours = 0;
+  bool auto_margins = false;       // am
+  bool delays_wrap = false;        // xenl: the last column does not wrap at once
+
+  // Loads the terminfo entry of terminal type `term` (TERM when null);
+  // nothing when the type is unknown or there is no terminfo database.
+  static std::optional<TerminalCapabilities> Load(const char* term = nullptr);
+
+  // Tells whether the terminal can show the screen at all: it must be able
+  // to place the cursor.
+  bool CanDraw() const { return !move_cursor.empty(); }
+};
+
+// Draws the console's 80 x 25 screen model on a terminal. It keeps what it
+// last sent and emits only the cells that changed; the output goes into a
+// buffer that the host writes in one go, so it is testable without a
+// terminal. Every cell goes out as its glyph, never as its raw byte.
+class TerminalRenderer {
+ public:
+  // `utf8` tells whether the terminal shows UTF-8; otherwise the line
+  // drawing set and ASCII stand-ins are used.
+  TerminalRenderer(TerminalCapabilities capabilities, bool utf8, int height, int width);
+
+  // The terminal's new size; the next frame redraws everything.
+  void Resize(int height, int width);
+  // Makes the next frame redraw everything (after the terminal was used by
+  // someone else, for example while the program was stopped).
+  void Invalidate();
+
+  // Appends to `out` what brings the terminal up to date with `screen`.
+  void Render(const console::TextScreen& screen, std::string& out);
+  // Appends the bell.
+  void Ring(std::string& out) const;
+  // Appends what hands the terminal back: the cursor at the model's cursor
+  // (where the shell's prompt follows), plain colours, the cursor visible in
+  // the terminal's own shape.
+  void Finish(std::string& out);
+  // Appends the first clearing of the terminal at program start.
+  void Start(std::string& out);
+
+ private:
+  struct Pen {
+    uint8_t foreground = 7;
+    uint8_t background = 0;
+    bool blink = false;
+    bool operator==(const Pen&) const = default;
+  };
+
+  void RenderNotice(std::string& out);
+  void BeginFullRedraw(std::string& out);
+  void DrawCell(int row, int column, const console::Cell& cell, std::string& out);
+  void PutGlyph(uint8_t code, std::string& out);
+  void MoveTo(int row, int column, std::string& out);
+  void SetPen(const Pen& pen, std::string& out);
+  void SetLineDrawing(bool on, std::string& out);
+  void ResetAttributes(std::string& out);
+  void PlaceCursor(const console::TextScreen& screen, std::string& out);
+  void ShowCursor(bool visible, std::string& out);
+  void SetCursorStyle(int style, std::string& out);
+  char LineDrawingByte(char letter) const;
+  int visible_rows() const;
+
+  TerminalCapabilities caps_;
+  bool utf8_;
+  int rows_;
+  int columns_;
+
+  std::array<std::array<console::Cell, console::kColumns>, console::kRows> sent_{};
+  bool sent_valid_ = false;
+  bool showing_notice_ = false;
+  std::optional<Pen> pen_;       // the terminal's colours, when known
+  bool line_drawing_ = false;    // the line-drawing set is switched on
+  int at_row_ = -1;              // the terminal cursor, 1-based; -1 unknown
+  int at_column_ = -1;
+  std::optional<bool> cursor_visible_;
+  int cursor_style_ = -1;        // last shape sent; -1 none
+  int model_row_ = 1;            // the model's cursor at the last frame
+  int model_column_ = 1;
+};
+
+}  // namespace host

@@ -1,0 +1,260 @@
+#include "host/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "console/text_screen.h"
+#include "screen_dump.h"
+#include "vterm_screen.h"
+
+namespace {
+
+using testing_support::VtermScreen;
+
+// The terminfo capabilities of terminal type `term`.
+host::TerminalCapabilities CapabilitiesOf(const char* term) {
+  std::optional<host::TerminalCapabilities> caps = host::TerminalCapabilities::Load(term);
+  if (!caps) {
+    ADD_FAILURE() << "no terminfo entry for " << term;
+    return {};
+  }
+  return *caps;
+}
+
+// A renderer for one terminal type and size whose output goes into a
+// libvterm screen of the same size.
+struct Terminal {
+  Terminal(const char* term, bool utf8, int rows = 25, int columns = 80)
+      : renderer(CapabilitiesOf(term), utf8, rows, columns), vterm(rows, columns) {
+    std::string out;
+    renderer.Start(out);
+    vterm.Feed(out);
+  }
+  // Renders `screen` and returns the bytes sent.
+  std::string Show(const console::TextScreen& screen) {
+    std::string out;
+    renderer.Render(screen, out);
+    vterm.Feed(out);
+    return out;
+  }
+  void Resize(int rows, int columns) {
+    renderer.Resize(rows, columns);
+    vterm.Resize(rows, columns);
+  }
+  host::TerminalRenderer renderer;
+  VtermScreen vterm;
+};
+
+// The double and single frames the game draws, in the game's colours.
+console::TextScreen FramedScreen() {
+  console::TextScreen screen;
+  screen.SetColor(15, 1, 1);
+  screen.ClearScreen();
+  screen.Locate(2, 3);
+  screen.PrintText(console::CharText(201) + console::RepeatChar(4, 205) + console::CharText(187));
+  screen.Locate(3, 3);
+  screen.PrintText(console::CharText(186) + "WORD" + console::CharText(186));
+  screen.Locate(4, 3);
+  screen.PrintText(console::CharText(200) + console::RepeatChar(4, 205) + console::CharText(188));
+  screen.Locate(5, 3);
+  screen.PrintText(console::CharText(213) + console::CharText(205) + console::CharText(184) +
+                   console::CharText(179) + console::CharText(212) + console::CharText(190));
+  return screen;
+}
+
+TEST(TerminalRendererTest, DrawsTheBoxGlyphsOnEveryKindOfTerminal) {
+  struct Case {
+    const char* name;
+    const char* term;
+    bool utf8;
+    bool line_drawing;
+    const char* rows;
+  } const kCases[] = {
+      {"utf-8 xterm", "xterm-256color", true, true, "  ╔════╗\n  ║WORD║\n  ╚════╝\n  ╒═╕│╘╛"},
+      {"utf-8 linux console", "linux", true, true, "  ╔════╗\n  ║WORD║\n  ╚════╝\n  ╒═╕│╘╛"},
+      // Without UTF-8 the single line-drawing set stands in for the double.
+      {"line drawing xterm", "xterm", false, true, "  ┌────┐\n  │WORD│\n  └────┘\n  ┌─┐│└┘"},
+      {"line drawing vt100", "vt100", false, true, "  ┌────┐\n  │WORD│\n  └────┘\n  ┌─┐│└┘"},
+      {"ascii stand-ins", "xterm", false, false, "  ++++++\n  |WORD|\n  ++++++\n  +++|++"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    host::TerminalCapabilities caps = CapabilitiesOf(test.term);
+    if (!test.line_drawing) caps.line_drawing_map.clear();
+    host::TerminalRenderer renderer(caps, test.utf8, 25, 80);
+    std::string out;
+    renderer.Render(FramedScreen(), out);
+    VtermScreen vterm(25, 80);
+    vterm.Feed(out);
+    EXPECT_EQ(vterm.Rows(2, 5), test.rows);
+    EXPECT_EQ(out.find('\0'), std::string::npos);  // no padding bytes
+    if (!test.utf8) {
+      for (char byte : out) ASSERT_LT(static_cast<uint8_t>(byte), 0x80);
+    }
+  }
+}
+
+TEST(TerminalRendererTest, RefusesATerminalThatCannotPlaceTheCursor) {
+  EXPECT_FALSE(CapabilitiesOf("dumb").CanDraw());
+  EXPECT_TRUE(CapabilitiesOf("vt100").CanDraw());
+}
+
+TEST(TerminalRendererTest, ShowsEveryCodeAsItsGlyphNeverAsAControlByte) {
+  console::TextScreen screen;
+  // Every code that a cell can hold; the writer acts on the others.
+  int row = 1;
+  int column = 1;
+  for (int code = 0; code < 256; ++code) {
+    if (code == 7 || code == 10 || code == 12 || code == 13 || code == 28 || code == 29) continue;
+    screen.Locate(row, column);
+    screen.WriteChar(static_cast<uint8_t>(code));
+    if (++column > 64) {
+      column = 1;
+      ++row;
+    }
+  }
+  Terminal terminal("xterm-256color", true);
+  terminal.Show(screen);
+  EXPECT_EQ(terminal.vterm.Rows(1, 5), testing_support::Rows(screen, 1, 5));
+  EXPECT_EQ(terminal.vterm.bells(), 0);
+  EXPECT_EQ(terminal.vterm.scrolled_off(), 0);
+  EXPECT_FALSE(terminal.vterm.cursor_visible());
+
+  Terminal plain("xterm", false);
+  const std::string out = plain.Show(screen);
+  for (char byte : out) ASSERT_LT(static_cast<uint8_t>(byte), 0x80);
+  EXPECT_EQ(plain.vterm.bells(), 0);
+  // One printable byte per cell: 64 cells, nothing moved or swallowed.
+  EXPECT_EQ(plain.vterm.RowText(1).size(), 64u);
+}
+
+TEST(TerminalRendererTest, MapsThePcColoursToTheTerminalsColours) {
+  console::TextScreen screen;
+  screen.SetColor(15, 1, 1);
+  screen.ClearScreen();
+  screen.PrintText("A");
+  screen.SetColor(16 + 14, 4, 0);  // blinking yellow on red
+  screen.PrintText("B");
+  screen.SetColor(3, 6, 0);  // cyan on brown
+  screen.PrintText("C");
+  using Look = VtermScreen::Look;
+  struct Case {
+    const char* name;
+    const char* term;
+    Look a, b, c;
+  } const kCases[] = {
+      {"16 colours and more: bright colours by index", "xterm-256color",
+       {15, 4, false, false}, {11, 1, false, true}, {6, 3, false, false}},
+      {"8 colours: bright colours by bold", "xterm",
+       {7, 4, true, false}, {3, 1, true, true}, {6, 3, false, false}},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    Terminal terminal(test.term, true);
+    terminal.Show(screen);
+    EXPECT_EQ(terminal.vterm.LookAt(1, 1), test.a);
+    EXPECT_EQ(terminal.vterm.LookAt(1, 2), test.b);
+    EXPECT_EQ(terminal.vterm.LookAt(1, 3), test.c);
+    EXPECT_EQ(terminal.vterm.LookAt(25, 80), test.a);  // blanked by the clearing
+  }
+}
+
+TEST(TerminalRendererTest, SendsOnlyWhatChanged) {
+  Terminal terminal("xterm-256color", true);
+  console::TextScreen screen = FramedScreen();
+  terminal.Show(screen);
+  EXPECT_EQ(terminal.Show(screen), "");
+  screen.Locate(3, 4);
+  screen.PrintText("B");
+  const std::string out = terminal.Show(screen);
+  EXPECT_EQ(out, "\x1b[3;4HB");
+  EXPECT_EQ(terminal.vterm.RowText(3), "  ║BORD║");
+}
+
+TEST(TerminalRendererTest, FillsTheBottomRightCellWithoutScrolling) {
+  for (int rows : {24, 25}) {
+    for (const char* term : {"xterm-256color", "linux", "vt100"}) {
+      SCOPED_TRACE(std::string(term) + " with " + std::to_string(rows) + " rows");
+      console::TextScreen screen;
+      screen.SetColor(15, 1, 1);
+      screen.ClearScreen();
+      screen.Locate(rows, 78);
+      screen.PrintText("XY");
+      Terminal terminal(term, true, rows, 80);
+      terminal.Show(screen);
+      EXPECT_EQ(terminal.vterm.scrolled_off(), 0);
+      EXPECT_EQ(terminal.vterm.Rows(1, rows), testing_support::Rows(screen, 1, rows));
+      const int blue = std::string(term) == "vt100" ? -1 : 4;
+      EXPECT_EQ(terminal.vterm.LookAt(rows, 80).background, blue);
+    }
+  }
+}
+
+TEST(TerminalRendererTest, ShowsTheCursorOnlyWhereTheModelDoes) {
+  struct Case {
+    const char* name;
+    console::CursorShape shape;
+    bool visible;
+    int vterm_shape;
+  } const kCases[] = {
+      {"hidden", console::CursorShape::kHidden, false, VTERM_PROP_CURSORSHAPE_BLOCK},
+      {"underline", console::CursorShape::kUnderline, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      {"half block as a block", console::CursorShape::kHalfBlock, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    Terminal terminal("xterm-256color", true);
+    console::TextScreen screen;
+    screen.Locate(7, 12);
+    screen.SetCursorShape(console::CursorShape::kUnderline);
+    terminal.Show(screen);
+    screen.SetCursorShape(test.shape);
+    terminal.Show(screen);
+    EXPECT_EQ(terminal.vterm.cursor_visible(), test.visible);
+    if (test.visible) {
+      EXPECT_EQ(terminal.vterm.cursor_shape(), test.vterm_shape);
+      EXPECT_EQ(terminal.vterm.cursor_row(), 7);
+      EXPECT_EQ(terminal.vterm.cursor_column(), 12);
+    }
+  }
+}
+
+TEST(TerminalRendererTest, FinishLeavesTheCursorVisibleAtTheModelsCursor) {
+  Terminal terminal("xterm-256color", true);
+  console::TextScreen screen = FramedScreen();
+  screen.SetCursorShape(console::CursorShape::kHalfBlock);
+  screen.Locate(9, 1);
+  screen.PrintLine("*Break*");
+  terminal.Show(screen);
+  std::string out;
+  terminal.renderer.Finish(out);
+  terminal.vterm.Feed(out);
+  EXPECT_TRUE(terminal.vterm.cursor_visible());
+  EXPECT_EQ(terminal.vterm.cursor_row(), 10);
+  EXPECT_EQ(terminal.vterm.cursor_column(), 1);
+  EXPECT_NE(out.find("\x1b[0 q"), std::string::npos);  // the terminal's own cursor shape
+  // What the shell writes next comes in the terminal's plain colours.
+  terminal.vterm.Feed("$");
+  EXPECT_EQ(terminal.vterm.LookAt(10, 1), VtermScreen::Look{});
+  EXPECT_EQ(terminal.vterm.RowText(9), "*Break*");
+  EXPECT_FALSE(terminal.vterm.used_alternate_screen());
+}
+
+TEST(TerminalRendererTest, AsksToEnlargeASmallTerminalAndRedrawsWhenItGrows) {
+  Terminal terminal("xterm-256color", true, 20, 70);
+  const console::TextScreen screen = FramedScreen();
+  terminal.Show(screen);
+  EXPECT_EQ(terminal.vterm.Rows(9, 11),
+            "                     Please enlarge this terminal\n"
+            "                 to at least 80 columns and 24 rows.\n"
+            "                          It is now 70 x 20.");
+  EXPECT_FALSE(terminal.vterm.cursor_visible());
+
+  terminal.Resize(30, 100);
+  terminal.Show(screen);
+  EXPECT_EQ(terminal.vterm.Text(), testing_support::ScreenText(screen) + "\n\n\n\n\n");
+}
+
+}  // namespace

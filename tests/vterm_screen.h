@@ -1,0 +1,175 @@
+#pragma once
+
+#include <vterm.h>
+
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// A terminal emulator's screen fed with what a program writes: the cells,
+// colours and cursor a user would see. Rows and columns count from 1.
+class VtermScreen {
+ public:
+  // A cell's look: ANSI colour indexes (-1 for the terminal's default) and
+  // the attributes that the game's colours use.
+  struct Look {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool blink = false;
+    bool operator==(const Look&) const = default;
+  };
+
+  VtermScreen(int rows, int columns) : rows_(rows), columns_(columns) {
+    vterm_ = vterm_new(rows, columns);
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    callbacks_.settermprop = &VtermScreen::OnProperty;
+    callbacks_.bell = &VtermScreen::OnBell;
+    callbacks_.sb_pushline = &VtermScreen::OnScrollOff;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~VtermScreen() { vterm_free(vterm_); }
+  VtermScreen(const VtermScreen&) = delete;
+  VtermScreen& operator=(const VtermScreen&) = delete;
+
+  void Feed(std::string_view bytes) {
+    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+  }
+
+  void Resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(vterm_, rows, columns);
+  }
+
+  // Row `row` in UTF-8, trailing blanks dropped.
+  std::string RowText(int row) const {
+    std::string text;
+    size_t kept = 0;
+    for (int column = 1; column <= columns_; ++column) {
+      const VTermScreenCell cell = CellAt(row, column);
+      const uint32_t c = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+      AppendUtf8(text, c);
+      if (c != U' ') kept = text.size();
+    }
+    text.resize(kept);
+    return text;
+  }
+
+  // Rows `first` to `last`, each as RowText, joined by line feeds.
+  std::string Rows(int first, int last) const {
+    std::string text;
+    for (int row = first; row <= last; ++row) {
+      if (row > first) text += '\n';
+      text += RowText(row);
+    }
+    return text;
+  }
+
+  std::string Text() const { return Rows(1, rows_); }
+
+  // Tells whether `text` stands somewhere on the screen, within one row.
+  bool Shows(std::string_view text) const {
+    for (int row = 1; row <= rows_; ++row) {
+      if (RowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  Look LookAt(int row, int column) const {
+    const VTermScreenCell cell = CellAt(row, column);
+    Look look;
+    if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {
+      look.foreground = cell.fg.indexed.idx;
+    }
+    if (VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+      look.background = cell.bg.indexed.idx;
+    }
+    look.bold = cell.attrs.bold;
+    look.blink = cell.attrs.blink;
+    return look;
+  }
+
+  int cursor_row() const { return CursorPos().row + 1; }
+  int cursor_column() const { return CursorPos().col + 1; }
+  bool cursor_visible() const { return cursor_visible_; }
+  // VTERM_PROP_CURSORSHAPE_BLOCK or _UNDERLINE.
+  int cursor_shape() const { return cursor_shape_; }
+  bool cursor_blinks() const { return cursor_blink_; }
+  bool used_alternate_screen() const { return used_alternate_screen_; }
+  int bells() const { return bells_; }
+  // Rows pushed off the top by scrolling the whole screen.
+  int scrolled_off() const { return scrolled_off_; }
+
+ private:
+  VTermScreenCell CellAt(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+  }
+
+  VTermPos CursorPos() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+    return pos;
+  }
+
+  static void AppendUtf8(std::string& text, uint32_t c) {
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (c >> 18));
+      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+
+  static int OnProperty(VTermProp property, VTermValue* value, void* user) {
+    auto* self = static_cast<VtermScreen*>(user);
+    switch (property) {
+      case VTERM_PROP_CURSORVISIBLE: self->cursor_visible_ = value->boolean; break;
+      case VTERM_PROP_CURSORSHAPE: self->cursor_shape_ = value->number; break;
+      case VTERM_PROP_CURSORBLINK: self->cursor_blink_ = value->boolean; break;
+      case VTERM_PROP_ALTSCREEN:
+        if (value->boolean) self->used_alternate_screen_ = true;
+        break;
+      default: break;
+    }
+    return 1;
+  }
+  static int OnBell(void* user) {
+    ++static_cast<VtermScreen*>(user)->bells_;
+    return 1;
+  }
+  static int OnScrollOff(int, const VTermScreenCell*, void* user) {
+    ++static_cast<VtermScreen*>(user)->scrolled_off_;
+    return 1;
+  }
+
+  int rows_;
+  int columns_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  bool cursor_visible_ = true;
+  int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  bool cursor_blink_ = false;
+  bool used_alternate_screen_ = false;
+  int bells_ = 0;
+  int scrolled_off_ = 0;
+};
+
+}  // namespace testing_support
