@@ -1,1 +1,359 @@
-// Filled in next.
+#include "host/curses_host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/program_end.h"
+
+namespace host {
+namespace {
+
+// A lone Escape is told from the start of a key's sequence by this pause.
+constexpr std::chrono::milliseconds kEscapeDelay{40};
+// Reads per collection, so that a flood of input cannot starve the game.
+constexpr int kMaxReadsPerCollection = 64;
+constexpr size_t kReadSize = 4096;
+// The size assumed when the terminal does not tell its own.
+constexpr int kDefaultRows = 24;
+constexpr int kDefaultColumns = 80;
+// How long a write may wait for a terminal that does not take output.
+constexpr int kWriteTimeoutMs = 1000;
+constexpr size_t kMaxEmergencyBytes = 256;
+
+// Every signal the host handles; SIGTERM, SIGHUP and SIGQUIT end the
+// program after the terminal is restored.
+constexpr std::array kHandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+                                        SIGWINCH, SIGTSTP, SIGCONT};
+
+// What the signal handlers share with the host. The handlers touch only
+// these atomics and descriptors and call only async-signal-safe functions.
+struct SignalState {
+  std::atomic<console::BreakFlag*> break_flag{nullptr};
+  volatile sig_atomic_t ending_signal = 0;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t stop_requested = 0;
+  volatile sig_atomic_t continued = 0;
+  int wake_read = -1;
+  int wake_write = -1;
+  // For a second ending signal while the first still waits to be acted on:
+  // the program is stuck, so the handler restores the terminal itself.
+  int terminal_fd = -1;
+  int output_fd = -1;
+  termios saved{};
+  char emergency[kMaxEmergencyBytes] = {};
+  size_t emergency_size = 0;
+  struct sigaction previous[kHandledSignals.size()] = {};
+};
+SignalState signal_state;
+
+// Restores the terminal from inside a signal handler and dies by `signal`.
+void RestoreAndDie(int signal) {
+  tcsetattr(signal_state.terminal_fd, TCSANOW, &signal_state.saved);
+  if (write(signal_state.output_fd, signal_state.emergency, signal_state.emergency_size) < 0) {
+    // Nothing more can be done from here.
+  }
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void OnSignal(int signal) {
+  const int saved_errno = errno;
+  switch (signal) {
+    case SIGINT:
+      // An interrupt from outside is the break key.
+      if (console::BreakFlag* flag = signal_state.break_flag.load()) flag->Raise();
+      break;
+    case SIGWINCH: signal_state.resized = 1; break;
+    case SIGTSTP: signal_state.stop_requested = 1; break;
+    case SIGCONT: signal_state.continued = 1; break;
+    default:
+      if (signal_state.ending_signal != 0) RestoreAndDie(signal);
+      signal_state.ending_signal = signal;
+      break;
+  }
+  const char wake = 1;
+  if (write(signal_state.wake_write, &wake, 1) < 0) {
+    // The pipe is full: the host is woken already.
+  }
+  errno = saved_errno;
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(signal_state.wake_read, bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+[[noreturn]] void EndBySignal(int signal) { throw console::ProgramEnd{128 + signal, signal}; }
+
+}  // namespace
+
+CursesHost::CursesHost(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
+  if (tcgetattr(input_fd_, &saved_) != 0) {
+    throw TerminalUnusable("cannot read the terminal's settings");
+  }
+  const char* term = std::getenv("TERM");
+  std::optional<TerminalCapabilities> caps = TerminalCapabilities::Load();
+  if (!caps) {
+    throw TerminalUnusable(std::string("unknown terminal type \"") + (term ? term : "") +
+                           "\"; set TERM to your terminal's type, for example xterm-256color");
+  }
+  if (!caps->CanDraw()) {
+    throw TerminalUnusable(std::string("the terminal type \"") + (term ? term : "") +
+                           "\" cannot place the cursor; set TERM to your terminal's type, "
+                           "for example xterm-256color");
+  }
+  int rows = 0;
+  int columns = 0;
+  ReadSize(rows, columns);
+  renderer_.emplace(std::move(*caps), LocaleIsUtf8(), rows, columns);
+  decoder_ = KeyDecoder(saved_.c_cc[VERASE]);
+  InstallSignalHandlers();
+  EnterRawMode();
+  std::string out;
+  renderer_->Start(out);
+  Write(out);
+}
+
+CursesHost::~CursesHost() {
+  try {
+    Restore();
+  } catch (...) {
+    // A destructor cannot report; the terminal settings are back at least.
+  }
+}
+
+void CursesHost::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  std::string out;
+  renderer_->Finish(out);
+  Write(out);
+  tcsetattr(input_fd_, output_gone_ ? TCSANOW : TCSADRAIN, &saved_);
+  RemoveSignalHandlers();
+}
+
+void CursesHost::ConnectBreak(console::BreakFlag& flag) {
+  break_ = &flag;
+  signal_state.break_flag.store(&flag);
+}
+
+void CursesHost::Show(const console::TextScreen& screen) {
+  last_screen_ = &screen;
+  if (signal_state.resized != 0) {
+    Redraw();
+    return;
+  }
+  std::string out;
+  renderer_->Render(screen, out);
+  Write(out);
+}
+
+void CursesHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
+  for (;;) {
+    HandleSignals();
+    ReadAvailableBytes();
+    ExpireEscape();
+    decoder_.TakeKeys(queue);
+    if (!wait || !queue.empty() || (break_ != nullptr && break_->pending())) return;
+    int timeout_ms = -1;  // sleep until input or a signal
+    if (decoder_.holds_partial()) {
+      const auto left = kEscapeDelay - (std::chrono::steady_clock::now() - last_byte_);
+      timeout_ms = static_cast<int>(
+          std::max<int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
+    WaitForInput(timeout_ms);
+  }
+}
+
+void CursesHost::Sound(console::Tone) {
+  // The terminal has one sound; both tones ring it once.
+  std::string out;
+  renderer_->Ring(out);
+  Write(out);
+}
+
+void CursesHost::EnterRawMode() {
+  termios raw = saved_;
+  // Every key arrives as its bytes: no line editing, no echo, no signals
+  // from Ctrl+C, Ctrl+Z or Ctrl+\, no flow control, CR kept as CR.
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(input_fd_, TCSANOW, &raw);
+}
+
+void CursesHost::InstallSignalHandlers() {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    throw TerminalUnusable("cannot create a pipe for signals");
+  }
+  signal_state.wake_read = pipe_fds[0];
+  signal_state.wake_write = pipe_fds[1];
+  signal_state.ending_signal = 0;
+  signal_state.resized = 0;
+  signal_state.stop_requested = 0;
+  signal_state.continued = 0;
+  signal_state.terminal_fd = input_fd_;
+  signal_state.output_fd = output_fd_;
+  signal_state.saved = saved_;
+  std::string release;
+  renderer_->AppendRelease(release);
+  release += "\r\n";
+  signal_state.emergency_size = std::min(release.size(), kMaxEmergencyBytes);
+  std::memcpy(signal_state.emergency, release.data(), signal_state.emergency_size);
+
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kHandledSignals) sigaddset(&action.sa_mask, signal);
+  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
+    sigaction(kHandledSignals[i], &action, &signal_state.previous[i]);
+  }
+}
+
+void CursesHost::RemoveSignalHandlers() {
+  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
+    sigaction(kHandledSignals[i], &signal_state.previous[i], nullptr);
+  }
+  signal_state.break_flag.store(nullptr);
+  close(signal_state.wake_read);
+  close(signal_state.wake_write);
+  signal_state.wake_read = signal_state.wake_write = -1;
+}
+
+// Acts on the signals that arrived since the last look; an ending signal
+// ends the program from here, by exception.
+void CursesHost::HandleSignals() {
+  DrainWakePipe();
+  if (const int signal = signal_state.ending_signal; signal != 0) EndBySignal(signal);
+  if (signal_state.stop_requested != 0) Stop();
+  if (signal_state.continued != 0) ResumeAfterStop();
+  if (signal_state.resized != 0) Redraw();
+}
+
+// Hands the terminal back while the program is stopped (a suspend sent
+// from outside; Ctrl+Z itself is only the typed code 26).
+void CursesHost::Stop() {
+  signal_state.stop_requested = 0;
+  std::string out;
+  renderer_->Finish(out);
+  Write(out);
+  tcsetattr(input_fd_, TCSADRAIN, &saved_);
+  // Stop for real, by the default action; execution goes on here after a
+  // continue.
+  struct sigaction stop_action {};
+  stop_action.sa_handler = SIG_DFL;
+  struct sigaction own_action {};
+  sigaction(SIGTSTP, &stop_action, &own_action);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &own_action, nullptr);
+  signal_state.continued = 1;
+}
+
+// After a stop the terminal may hold other settings and other contents.
+void CursesHost::ResumeAfterStop() {
+  signal_state.continued = 0;
+  EnterRawMode();
+  signal_state.resized = 1;
+  Redraw();
+}
+
+void CursesHost::Redraw() {
+  signal_state.resized = 0;
+  int rows = 0;
+  int columns = 0;
+  ReadSize(rows, columns);
+  renderer_->Resize(rows, columns);
+  std::string out;
+  if (last_screen_ != nullptr) renderer_->Render(*last_screen_, out);
+  else renderer_->Start(out);
+  Write(out);
+}
+
+// Reads whatever the terminal holds into the decoder, without waiting. A
+// terminal that went away ends the program.
+void CursesHost::ReadAvailableBytes() {
+  for (int reads = 0; reads < kMaxReadsPerCollection; ++reads) {
+    pollfd poll_fd{input_fd_, POLLIN, 0};
+    const int ready = poll(&poll_fd, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    if ((poll_fd.revents & POLLIN) == 0) EndByHangUp();  // POLLHUP, POLLERR, POLLNVAL
+    char bytes[kReadSize];
+    const ssize_t count = read(input_fd_, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) EndByHangUp();  // end of input, EIO, ENXIO
+    for (ssize_t i = 0; i < count; ++i) decoder_.Add(static_cast<uint8_t>(bytes[i]));
+    last_byte_ = std::chrono::steady_clock::now();
+  }
+}
+
+// Sleeps until the terminal has input, a signal arrives or `timeout_ms`
+// passes (-1: no limit).
+void CursesHost::WaitForInput(int timeout_ms) {
+  pollfd fds[2] = {{input_fd_, POLLIN, 0}, {signal_state.wake_read, POLLIN, 0}};
+  poll(fds, 2, timeout_ms);
+}
+
+void CursesHost::EndByHangUp() {
+  // Nothing can be shown on a terminal that is gone.
+  output_gone_ = true;
+  EndBySignal(SIGHUP);
+}
+
+void CursesHost::ExpireEscape() {
+  if (decoder_.holds_partial() && std::chrono::steady_clock::now() - last_byte_ >= kEscapeDelay) {
+    decoder_.Timeout();
+  }
+}
+
+// Writes all of `bytes`; a terminal that stops taking output is given up.
+void CursesHost::Write(const std::string& bytes) {
+  size_t done = 0;
+  while (!output_gone_ && done < bytes.size()) {
+    const ssize_t count = write(output_fd_, bytes.data() + done, bytes.size() - done);
+    if (count > 0) {
+      done += static_cast<size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else if (count < 0 && errno == EAGAIN) {
+      pollfd poll_fd{output_fd_, POLLOUT, 0};
+      if (poll(&poll_fd, 1, kWriteTimeoutMs) <= 0) output_gone_ = true;
+    } else {
+      output_gone_ = true;
+    }
+  }
+}
+
+void CursesHost::ReadSize(int& rows, int& columns) const {
+  winsize size{};
+  if (ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+  } else {
+    rows = kDefaultRows;
+    columns = kDefaultColumns;
+  }
+}
+
+}  // namespace host

@@ -144,13 +144,20 @@ void TerminalRenderer::Finish(std::string& out) {
   } else {
     MoveTo(std::min(model_row_, visible_rows()), model_column_, out);
   }
-  ResetAttributes(out);
+  AppendRelease(out);
+  line_drawing_ = false;
+  pen_.reset();
+  cursor_visible_ = true;
+  cursor_style_ = -1;
+}
+
+void TerminalRenderer::AppendRelease(std::string& out) const {
+  if (!caps_.line_drawing_off.empty() && !utf8_) Put(out, caps_.line_drawing_off);
+  Put(out, caps_.plain);
   // The user's own cursor shape cannot be asked for; the terminal's default
   // is the best guess.
-  cursor_style_ = -1;
-  SetCursorStyle(kStyleDefault, out);
+  Put(out, Fill(caps_.cursor_style, kStyleDefault));
   Put(out, caps_.show_cursor);
-  cursor_visible_ = true;
 }
 
 // A terminal too small for the screen shows what to do instead; the game

@@ -68,6 +68,9 @@ class TerminalRenderer {
   void Finish(std::string& out);
   // Appends the first clearing of the terminal at program start.
   void Start(std::string& out);
+  // Appends plain colours and a visible cursor in the terminal's own shape,
+  // without moving it; for a restore that cannot afford anything else.
+  void AppendRelease(std::string& out) const;
 
  private:
   struct Pen {

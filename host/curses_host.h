@@ -1,0 +1,75 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "console/host.h"
+#include "console/keyboard.h"
+#include "host/key_decoder.h"
+#include "host/terminal_renderer.h"
+
+namespace host {
+
+// The terminal cannot host the game (unknown type, no cursor addressing,
+// settings that cannot be read); what() says why in one line.
+struct TerminalUnusable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The console's host on a real terminal: raw keyboard bytes through the key
+// decoder, the screen model through the renderer, the bell for both tones,
+// and the signals a terminal program meets. The only terminal I/O of the
+// program happens here. There is one at a time.
+class CursesHost : public console::Host {
+ public:
+  // Takes over the terminal on `input_fd` and `output_fd`: saves its
+  // settings, switches to raw mode, installs the signal handlers and clears
+  // the screen. Throws TerminalUnusable.
+  CursesHost(int input_fd, int output_fd);
+  // Restores the terminal if Restore has not run.
+  ~CursesHost() override;
+  CursesHost(const CursesHost&) = delete;
+  CursesHost& operator=(const CursesHost&) = delete;
+
+  // Hands the terminal back exactly as it was found, with the last screen
+  // left standing and the cursor below it. Safe to call more than once.
+  void Restore();
+
+  void ConnectBreak(console::BreakFlag& flag) override;
+  void Show(const console::TextScreen& screen) override;
+  void CollectKeys(std::deque<std::string>& queue, bool wait) override;
+  void Sound(console::Tone tone) override;
+
+ private:
+  void EnterRawMode();
+  void InstallSignalHandlers();
+  void RemoveSignalHandlers();
+  void HandleSignals();
+  void Stop();
+  void ResumeAfterStop();
+  void ReadAvailableBytes();
+  void WaitForInput(int timeout_ms);
+  void EndByHangUp();
+  void ExpireEscape();
+  void Redraw();
+  void Write(const std::string& bytes);
+  void ReadSize(int& rows, int& columns) const;
+
+  int input_fd_;
+  int output_fd_;
+  termios saved_{};
+  bool restored_ = false;
+  bool output_gone_ = false;
+  KeyDecoder decoder_;
+  std::optional<TerminalRenderer> renderer_;
+  const console::TextScreen* last_screen_ = nullptr;
+  console::BreakFlag* break_ = nullptr;
+  std::chrono::steady_clock::time_point last_byte_{};
+};
+
+}  // namespace host

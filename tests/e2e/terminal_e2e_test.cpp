@@ -1,0 +1,186 @@
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "e2e/terminal_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ExitedWith;
+using testing_support::KilledBy;
+using testing_support::TerminalSession;
+using Look = testing_support::VtermScreen::Look;
+
+constexpr const char* kTitle = "ANAGRAMOPHONE II";
+constexpr const char* kInstructions = "Press the <SPACE BAR> to start.";
+constexpr const char* kNameEntry = "Type your name and press the <ENTER> key:";
+constexpr const char* kConfirm = "Press Y for YES or N for NO.";
+constexpr const char* kAnswerPrompt = "TYPE THE WORD THAT IS SCRAMBLED ABOVE:";
+constexpr const char* kNextWord = "Press <SPACE BAR> for the next word.";
+constexpr const char* kGameOver = "THE GAME IS OVER.";
+constexpr const char* kMenu = "Press the number for your choice.";
+
+std::string Repeat(int count, const std::string& text) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// Goes from the title to the name entry.
+void GoToNameEntry(TerminalSession& session) {
+  ASSERT_TRUE(session.WaitFor(kTitle));
+  session.Send("x");
+  ASSERT_TRUE(session.WaitFor(kInstructions));
+  session.Send(" ");
+  ASSERT_TRUE(session.WaitFor(kNameEntry));
+}
+
+TEST(TerminalE2eTest, ShowsTheTitleBoxAtTheTopLeft) {
+  for (int rows : {25, 24, 30}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    TerminalSession session(rows, 80);
+    ASSERT_TRUE(session.WaitFor("PRESS ANY KEY TO CONTINUE"));
+    const std::string indent(18, ' ');
+    EXPECT_EQ(session.screen().RowText(6), indent + "╒" + Repeat(42, "═") + "╕");
+    EXPECT_EQ(session.screen().RowText(8), indent + "│" + std::string(13, ' ') + kTitle +
+                                               std::string(13, ' ') + "│");
+    EXPECT_EQ(session.screen().RowText(17), indent + "╘" + Repeat(42, "═") + "╛");
+    EXPECT_EQ(session.screen().LookAt(6, 19), (Look{7, 0, false, false}));
+    EXPECT_FALSE(session.screen().cursor_visible());
+    EXPECT_FALSE(session.screen().used_alternate_screen());
+
+    // The game's own colours: bright white on blue over the whole screen.
+    session.Send("x");
+    ASSERT_TRUE(session.WaitFor(kInstructions));
+    EXPECT_EQ(session.screen().LookAt(1, 1), (Look{15, 4, false, false}));
+    EXPECT_EQ(session.screen().LookAt(24, 80), (Look{15, 4, false, false}));
+  }
+}
+
+TEST(TerminalE2eTest, PlaysAWholeGameAndEndsByTheMenu) {
+  TerminalSession session;
+  GoToNameEntry(session);
+  session.Send("ann\r");
+  ASSERT_TRUE(session.WaitFor(kConfirm));
+  // Letters come out as capitals, as with Caps Lock on.
+  EXPECT_TRUE(session.screen().Shows(" ANN"));
+  session.Send("y");
+  for (int turn = 1; turn <= 5; ++turn) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    ASSERT_TRUE(session.WaitFor(kAnswerPrompt));
+    EXPECT_TRUE(session.screen().cursor_visible());
+    session.Send("word\r");
+    ASSERT_TRUE(session.WaitFor(kNextWord));
+    session.Send(" ");
+  }
+  ASSERT_TRUE(session.WaitFor(kGameOver));
+  session.Send(" ");
+  ASSERT_TRUE(session.WaitFor(kMenu));
+  session.Send("2");
+  EXPECT_EQ(session.WaitForExit(), ExitedWith(0));
+  EXPECT_TRUE(session.SettingsRestored());
+  // The game leaves a blank screen in white on black, the cursor visible in
+  // column 1 of row 2, where the shell's prompt follows.
+  EXPECT_EQ(session.screen().Text(), std::string(24, '\n'));
+  EXPECT_EQ(session.screen().LookAt(1, 1), (Look{7, 0, false, false}));
+  EXPECT_TRUE(session.screen().cursor_visible());
+  EXPECT_EQ(session.screen().cursor_row(), 2);
+  EXPECT_EQ(session.screen().cursor_column(), 1);
+  EXPECT_FALSE(session.screen().used_alternate_screen());
+}
+
+TEST(TerminalE2eTest, CtrlCInLineEntryEndsWithBreak) {
+  TerminalSession session;
+  GoToNameEntry(session);
+  session.Send("AB\x03");
+  EXPECT_EQ(session.WaitForExit(), ExitedWith(0));
+  EXPECT_TRUE(session.WaitFor("*Break*", 100ms));
+  EXPECT_TRUE(session.SettingsRestored());
+  EXPECT_TRUE(session.screen().cursor_visible());
+}
+
+TEST(TerminalE2eTest, InterruptFromOutsideIsTheBreak) {
+  TerminalSession session;
+  GoToNameEntry(session);
+  session.Signal(SIGINT);
+  EXPECT_EQ(session.WaitForExit(), ExitedWith(0));
+  EXPECT_TRUE(session.WaitFor("*Break*", 100ms));
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
+TEST(TerminalE2eTest, EndingSignalsRestoreTheTerminalAndEndByTheSignal) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool in_line_entry;
+  } const kCases[] = {
+      {"SIGTERM at the title", SIGTERM, false},
+      {"SIGTERM in line entry", SIGTERM, true},
+      {"SIGHUP in line entry", SIGHUP, true},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session;
+    if (test.in_line_entry) GoToNameEntry(session);
+    else ASSERT_TRUE(session.WaitFor(kTitle));
+    session.Signal(test.signal);
+    EXPECT_EQ(session.WaitForExit(1000ms), KilledBy(test.signal));
+    EXPECT_TRUE(session.SettingsRestored());
+    EXPECT_TRUE(session.screen().cursor_visible());
+  }
+}
+
+TEST(TerminalE2eTest, AClosedTerminalEndsTheProgramWithinASecond) {
+  TerminalSession session;
+  GoToNameEntry(session);
+  session.CloseMaster();
+  EXPECT_TRUE(session.WaitForExit(1000ms).has_value());
+}
+
+TEST(TerminalE2eTest, WaitingUsesNoProcessorTime) {
+  TerminalSession session;
+  ASSERT_TRUE(session.WaitFor(kTitle));
+  session.Settle(200ms);
+  const double before = session.CpuSeconds();
+  session.Settle(2000ms);
+  const double used = session.CpuSeconds() - before;
+  std::cout << "processor time while waiting 2 s: " << used << " s\n";
+  // A spinning wait would use nearly all of the 2 s.
+  EXPECT_LT(used, 0.2);
+}
+
+TEST(TerminalE2eTest, ASmallTerminalAsksToBeEnlargedAndTheScreenComesBack) {
+  TerminalSession session;
+  ASSERT_TRUE(session.WaitFor(kTitle));
+  session.Resize(20, 60);
+  session.Signal(SIGWINCH);
+  ASSERT_TRUE(session.WaitFor("Please enlarge this terminal", 1000ms));
+  session.Resize(25, 80);
+  session.Signal(SIGWINCH);
+  ASSERT_TRUE(session.WaitFor(kTitle, 1000ms));
+  EXPECT_EQ(session.screen().RowText(17), std::string(18, ' ') + "╘" + Repeat(42, "═") + "╛");
+  session.Send("x");
+  EXPECT_TRUE(session.WaitFor(kInstructions));
+}
+
+TEST(TerminalE2eTest, ATerminalThatCannotPlaceTheCursorGetsAClearMessage) {
+  TerminalSession session(25, 80, {"TERM=dumb"});
+  EXPECT_EQ(session.WaitForExit(), ExitedWith(2));
+  EXPECT_TRUE(session.WaitFor("cannot place the cursor", 100ms));
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
+TEST(TerminalE2eTest, WithoutATerminalTheGameDoesNotStart) {
+  const std::string command = std::string(ANAGRAMOPHONE_BINARY) + " </dev/null >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "temp_dir.h"
+#include "vterm_screen.h"
+
+namespace testing_support {
+
+// How a child process ended.
+struct ExitStatus {
+  bool exited = false;  // by exit; otherwise by a signal
+  int code = 0;         // the exit status or the signal number
+  bool operator==(const ExitStatus&) const = default;
+};
+
+inline ExitStatus ExitedWith(int code) { return {true, code}; }
+inline ExitStatus KilledBy(int signal) { return {false, signal}; }
+
+inline std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
+  return out << (status.exited ? "exit " : "signal ") << status.code;
+}
+
+// The real game in a pseudo-terminal of a set size, in a fresh working
+// directory that holds the shipped word list, its output read by a
+// terminal emulator.
+class TerminalSession {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
+
+  // `environment` entries ("NAME=value") are set in the child on top of
+  // TERM=xterm-256color and LANG=C.UTF-8.
+  explicit TerminalSession(int rows = 25, int columns = 80,
+                           std::vector<std::string> environment = {})
+      : vterm_(rows, columns) {
+    std::filesystem::copy_file(ANAGRAMOPHONE_WORD_LIST, directory_.path() / "WORD.LST");
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+      throw std::runtime_error("openpty failed");
+    }
+    tcgetattr(slave_, &settings_before_);
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) RunChild(environment);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+
+  ~TerminalSession() {
+    if (!status_) {
+      kill(pid_, SIGKILL);
+      int raw = 0;
+      waitpid(pid_, &raw, 0);
+    }
+    CloseMaster();
+    if (slave_ >= 0) close(slave_);
+  }
+
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  const VtermScreen& screen() const { return vterm_; }
+  pid_t pid() const { return pid_; }
+
+  // Reads the program's output until `text` appears on the screen and the
+  // output pauses, so the frame that holds it is complete; tells whether it
+  // appeared within `timeout`.
+  bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = kDefaultTimeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!vterm_.Shows(text)) {
+      if (Clock::now() >= deadline || !Pump(deadline)) return vterm_.Shows(text);
+    }
+    ReadUntilQuiet();
+    return true;
+  }
+
+  // Reads output for `duration`, so the screen settles.
+  void Settle(std::chrono::milliseconds duration) {
+    const auto deadline = Clock::now() + duration;
+    while (Clock::now() < deadline && Pump(deadline)) {
+    }
+  }
+
+  void Send(std::string_view bytes) {
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("cannot write to the terminal");
+    }
+  }
+
+  void Signal(int signal) { kill(pid_, signal); }
+
+  void Resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+    vterm_.Resize(rows, columns);
+  }
+
+  // Hangs up the terminal as a closed terminal window does.
+  void CloseMaster() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+
+  // Waits for the program to end, reading its output meanwhile; nothing when
+  // it is still running after `timeout`.
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = kDefaultTimeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!status_) {
+      int raw = 0;
+      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+        status_ = WIFEXITED(raw) ? ExitedWith(WEXITSTATUS(raw)) : KilledBy(WTERMSIG(raw));
+        break;
+      }
+      if (Clock::now() >= deadline) break;
+      if (master_ < 0 || !Pump(std::min(deadline, Clock::now() + std::chrono::milliseconds(20)))) {
+        usleep(5000);
+      }
+    }
+    if (status_ && master_ >= 0) Settle(std::chrono::milliseconds(50));
+    return status_;
+  }
+
+  // Tells whether the terminal's settings now equal those it had before the
+  // program started (what `stty -g` shows).
+  bool SettingsRestored() const {
+    termios now{};
+    tcgetattr(slave_, &now);
+    const termios& before = settings_before_;
+    return now.c_iflag == before.c_iflag && now.c_oflag == before.c_oflag &&
+           now.c_cflag == before.c_cflag && now.c_lflag == before.c_lflag &&
+           std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) == 0 &&
+           cfgetispeed(&now) == cfgetispeed(&before) && cfgetospeed(&now) == cfgetospeed(&before);
+  }
+
+  // The processor time the program has used so far, in seconds.
+  double CpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which stands in parentheses.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+      if (index == 14 || index == 15) ticks += std::stol(field);  // utime, stime
+      if (index == 15) break;
+    }
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
+ private:
+  [[noreturn]] void RunChild(const std::vector<std::string>& environment) {
+    close(master_);
+    login_tty(slave_);
+    if (chdir(directory_.path().c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    execl(ANAGRAMOPHONE_BINARY, ANAGRAMOPHONE_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  // Reads output until none has come for a short while.
+  void ReadUntilQuiet() {
+    constexpr std::chrono::milliseconds kQuiet{30};
+    for (int reads = 0; master_ >= 0 && reads < 1000; ++reads) {
+      pollfd poll_fd{master_, POLLIN, 0};
+      if (poll(&poll_fd, 1, static_cast<int>(kQuiet.count())) <= 0) return;
+      char bytes[4096];
+      const ssize_t count = read(master_, bytes, sizeof bytes);
+      if (count <= 0) return;
+      vterm_.Feed(std::string_view(bytes, static_cast<size_t>(count)));
+    }
+  }
+
+  // Feeds what the program wrote before `deadline` to the emulator; false
+  // when the terminal has nothing more to give.
+  bool Pump(Clock::time_point deadline) {
+    if (master_ < 0) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd poll_fd{master_, POLLIN, 0};
+    if (poll(&poll_fd, 1, static_cast<int>(std::max<int64_t>(0, left.count()))) <= 0) return true;
+    char bytes[4096];
+    const ssize_t count = read(master_, bytes, sizeof bytes);
+    if (count <= 0) return errno == EAGAIN || errno == EINTR;
+    vterm_.Feed(std::string_view(bytes, static_cast<size_t>(count)));
+    return true;
+  }
+
+  TempDir directory_;
+  VtermScreen vterm_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  termios settings_before_{};
+  std::optional<ExitStatus> status_;
+};
+
+}  // namespace testing_support
