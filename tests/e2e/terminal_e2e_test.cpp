@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "e2e/terminal_session.h"
 
@@ -60,6 +61,32 @@ TEST(TerminalE2eTest, ShowsTheTitleBoxAtTheTopLeft) {
     ASSERT_TRUE(session.WaitFor(kInstructions));
     EXPECT_EQ(session.screen().LookAt(1, 1), (Look{15, 4, false, false}));
     EXPECT_EQ(session.screen().LookAt(24, 80), (Look{15, 4, false, false}));
+  }
+}
+
+TEST(TerminalE2eTest, EveryKindOfTerminalShowsAReadableTitleAndTakesKeys) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* top_row;
+  } const kCases[] = {
+      {"xterm, C locale", {"TERM=xterm", "LANG=C"}, "┌──"},
+      {"vt100, C locale", {"TERM=vt100", "LANG=C"}, "┌──"},
+      {"linux console, C locale", {"TERM=linux", "LANG=C"}, "┌──"},
+      {"screen, UTF-8", {"TERM=screen"}, "╒══"},
+      {"linux console, UTF-8", {"TERM=linux"}, "╒══"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session(25, 80, test.environment);
+    ASSERT_TRUE(session.WaitFor(kTitle));
+    EXPECT_EQ(session.screen().RowText(6).substr(18, std::string(test.top_row).size()),
+              test.top_row);
+    session.Send("x");
+    EXPECT_TRUE(session.WaitFor(kInstructions));
+    session.Signal(SIGTERM);
+    EXPECT_EQ(session.WaitForExit(1000ms), KilledBy(SIGTERM));
+    EXPECT_TRUE(session.SettingsRestored());
   }
 }
 
