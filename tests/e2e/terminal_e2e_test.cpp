@@ -122,6 +122,21 @@ TEST(TerminalE2eTest, PlaysAWholeGameAndEndsByTheMenu) {
   EXPECT_FALSE(session.screen().used_alternate_screen());
 }
 
+TEST(TerminalE2eTest, TellsAKeySequenceSplitAcrossWritesFromALoneEscape) {
+  TerminalSession session;
+  GoToNameEntry(session);
+  session.Send("ab\x1b[");
+  session.Settle(10ms);
+  session.Send("Dx");  // the rest of Left, then x over the B
+  ASSERT_TRUE(session.WaitFor(" AX"));
+  session.Send("\x1b");  // a lone Escape empties the line after the pause
+  session.Settle(150ms);
+  EXPECT_FALSE(session.screen().Shows("AX"));
+  session.Send("c\r");
+  ASSERT_TRUE(session.WaitFor(kConfirm));
+  EXPECT_FALSE(session.screen().Shows("AX"));
+}
+
 TEST(TerminalE2eTest, CtrlCInLineEntryEndsWithBreak) {
   TerminalSession session;
   GoToNameEntry(session);
