@@ -88,6 +88,8 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term)
   caps.colours = std::max(0, tigetnum("colors"));
   caps.auto_margins = tigetflag("am") > 0;
   caps.delays_wrap = tigetflag("xenl") > 0;
+  // Everything needed is copied out, so the loaded entry can go.
+  del_curterm(cur_term);
   return caps;
 }
 
