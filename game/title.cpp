@@ -28,9 +28,9 @@ constexpr std::string_view kInnerRows[] = {
     "",
     "Revised and Distributed by",
     "",
-    "A word game for the text console",
+    "The Anagramophone II team",
     "",
-    "Version 1.0, 2026",
+    "for today's terminals, 2026",
     "",
 };
 

@@ -175,9 +175,9 @@ TEST_F(GameTest, TitleShowsTheBoxInWhiteOnBlackAndWaits) {
                   │                                          │
                   │        Revised and Distributed by        │
                   │                                          │
-                  │     A word game for the text console     │
+                  │        The Anagramophone II team         │
                   │                                          │
-                  │            Version 1.0, 2026             │
+                  │       for today's terminals, 2026        │
                   │                                          │
                   ╘══════════════════════════════════════════╛
 
