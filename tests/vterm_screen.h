@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -73,6 +74,16 @@ class VtermScreen {
 
   std::string Text() const { return Rows(1, rows_); }
 
+  // Columns `first` to `last` of row `row` in UTF-8, blanks kept.
+  std::string Columns(int row, int first, int last) const {
+    std::string text;
+    for (int column = first; column <= last; ++column) {
+      const VTermScreenCell cell = CellAt(row, column);
+      AppendUtf8(text, cell.chars[0] == 0 ? U' ' : cell.chars[0]);
+    }
+    return text;
+  }
+
   // Tells whether `text` stands somewhere on the screen, within one row.
   bool Shows(std::string_view text) const {
     for (int row = 1; row <= rows_; ++row) {
@@ -102,6 +113,10 @@ class VtermScreen {
   int cursor_shape() const { return cursor_shape_; }
   bool cursor_blinks() const { return cursor_blink_; }
   bool used_alternate_screen() const { return used_alternate_screen_; }
+  // Window titles and icon names that the program set, in order.
+  const std::vector<std::string>& titles_set() const { return titles_set_; }
+  // Whether reverse video of the whole screen is on.
+  bool reverse_video() const { return reverse_video_; }
   int bells() const { return bells_; }
   // Rows pushed off the top by scrolling the whole screen.
   int scrolled_off() const { return scrolled_off_; }
@@ -146,6 +161,11 @@ class VtermScreen {
       case VTERM_PROP_ALTSCREEN:
         if (value->boolean) self->used_alternate_screen_ = true;
         break;
+      case VTERM_PROP_TITLE:
+      case VTERM_PROP_ICONNAME:
+        self->titles_set_.emplace_back(value->string != nullptr ? value->string : "");
+        break;
+      case VTERM_PROP_REVERSE: self->reverse_video_ = value->boolean; break;
       default: break;
     }
     return 1;
@@ -170,6 +190,8 @@ class VtermScreen {
   bool used_alternate_screen_ = false;
   int bells_ = 0;
   int scrolled_off_ = 0;
+  std::vector<std::string> titles_set_;
+  bool reverse_video_ = false;
 };
 
 }  // namespace testing_support

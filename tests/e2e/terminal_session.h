@@ -10,10 +10,13 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -49,22 +52,43 @@ class TerminalSession {
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
 
+  // What a session starts: by default the game; another program (a peer
+  // that the benchmarks compare with) when `command` names it.
+  struct Launch {
+    std::vector<std::string> command{ANAGRAMOPHONE_BINARY};  // program, then arguments
+    int rows = 25;
+    int columns = 80;
+    // "NAME=value" entries set in the child on top of TERM=xterm-256color
+    // and LANG=C.UTF-8.
+    std::vector<std::string> environment;
+    // Fills the fresh working directory before the start; when empty, the
+    // shipped word list is copied there.
+    std::function<void(const std::filesystem::path&)> prepare;
+  };
+
   // `environment` entries ("NAME=value") are set in the child on top of
   // TERM=xterm-256color and LANG=C.UTF-8.
   explicit TerminalSession(int rows = 25, int columns = 80,
                            std::vector<std::string> environment = {})
-      : vterm_(rows, columns) {
-    std::filesystem::copy_file(ANAGRAMOPHONE_WORD_LIST, directory_.path() / "WORD.LST");
+      : TerminalSession(Launch{{ANAGRAMOPHONE_BINARY}, rows, columns, std::move(environment), {}}) {}
+
+  explicit TerminalSession(Launch launch) : vterm_(launch.rows, launch.columns) {
+    if (launch.prepare) {
+      launch.prepare(directory_.path());
+    } else {
+      std::filesystem::copy_file(ANAGRAMOPHONE_WORD_LIST, directory_.path() / "WORD.LST");
+    }
     winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(launch.rows);
+    size.ws_col = static_cast<unsigned short>(launch.columns);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
       throw std::runtime_error("openpty failed");
     }
     tcgetattr(slave_, &settings_before_);
+    started_at_ = Clock::now();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) RunChild(environment);
+    if (pid_ == 0) RunChild(launch.command, launch.environment);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
 
@@ -82,7 +106,15 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   const VtermScreen& screen() const { return vterm_; }
+  // The program's working directory, where it looks for WORD.LST; the game
+  // reads the file only once the player's name is confirmed, so a test may
+  // replace it until then.
+  const std::filesystem::path& directory() const { return directory_.path(); }
   pid_t pid() const { return pid_; }
+  // When the program was started (just before the fork).
+  Clock::time_point started_at() const { return started_at_; }
+  // How many bytes the program has written to the terminal so far.
+  size_t bytes_received() const { return bytes_received_; }
 
   // Reads the program's output until `text` appears on the screen and the
   // output pauses, so the frame that holds it is complete; tells whether it
@@ -96,6 +128,41 @@ class TerminalSession {
     return true;
   }
 
+  // Like WaitFor, but tells when `text` first stood on the screen; nothing
+  // when it did not appear within `timeout`.
+  std::optional<Clock::time_point> WaitForAndStamp(
+      std::string_view text, std::chrono::milliseconds timeout = kDefaultTimeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!vterm_.Shows(text)) {
+      if (Clock::now() >= deadline || !Pump(deadline)) {
+        if (!vterm_.Shows(text)) return std::nullopt;
+        break;
+      }
+    }
+    const Clock::time_point seen = Clock::now();
+    ReadUntilQuiet();
+    return seen;
+  }
+
+  // Writes `bytes` and tells how long the first byte of the program's
+  // answer took to come back; then reads until the output has paused for
+  // `quiet`. Nothing when no answer came within `timeout`.
+  std::optional<Clock::duration> SendAndTimeAnswer(
+      std::string_view bytes, std::chrono::milliseconds quiet,
+      std::chrono::milliseconds timeout = kDefaultTimeout) {
+    const size_t before = bytes_received_;
+    const Clock::time_point sent = Clock::now();
+    Send(bytes);
+    const auto deadline = sent + timeout;
+    while (bytes_received_ == before) {
+      if (Clock::now() >= deadline || !Pump(deadline)) break;
+    }
+    const Clock::time_point answered = Clock::now();
+    if (bytes_received_ == before) return std::nullopt;
+    ReadUntilQuiet(quiet);
+    return answered - sent;
+  }
+
   // Reads output for `duration`, so the screen settles.
   void Settle(std::chrono::milliseconds duration) {
     const auto deadline = Clock::now() + duration;
@@ -106,6 +173,23 @@ class TerminalSession {
   void Send(std::string_view bytes) {
     if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
       throw std::runtime_error("cannot write to the terminal");
+    }
+  }
+
+  // Writes `bytes` in pieces of `chunk` bytes, as a paste arrives, reading
+  // the program's output meanwhile so that neither side blocks the other.
+  void SendInChunks(std::string_view bytes, size_t chunk,
+                    std::chrono::milliseconds timeout = kDefaultTimeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!bytes.empty()) {
+      const ssize_t count = write(master_, bytes.data(), std::min(chunk, bytes.size()));
+      if (count > 0) {
+        bytes.remove_prefix(static_cast<size_t>(count));
+      } else if (count < 0 && errno != EAGAIN && errno != EINTR) {
+        throw std::runtime_error("cannot write to the terminal");
+      }
+      if (Clock::now() >= deadline) throw std::runtime_error("the terminal takes no more input");
+      Pump(std::min(deadline, Clock::now() + std::chrono::milliseconds(5)));
     }
   }
 
@@ -172,7 +256,8 @@ class TerminalSession {
   }
 
  private:
-  [[noreturn]] void RunChild(const std::vector<std::string>& environment) {
+  [[noreturn]] void RunChild(const std::vector<std::string>& command,
+                             const std::vector<std::string>& environment) {
     close(master_);
     login_tty(slave_);
     if (chdir(directory_.path().c_str()) != 0) _exit(127);
@@ -180,21 +265,29 @@ class TerminalSession {
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LC_ALL");
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-    execl(ANAGRAMOPHONE_BINARY, ANAGRAMOPHONE_BINARY, static_cast<char*>(nullptr));
+    std::vector<char*> arguments;
+    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    execv(arguments[0], arguments.data());
     _exit(127);
   }
 
-  // Reads output until none has come for a short while.
-  void ReadUntilQuiet() {
-    constexpr std::chrono::milliseconds kQuiet{30};
+  // Reads output until none has come for `quiet`.
+  void ReadUntilQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(30)) {
     for (int reads = 0; master_ >= 0 && reads < 1000; ++reads) {
       pollfd poll_fd{master_, POLLIN, 0};
-      if (poll(&poll_fd, 1, static_cast<int>(kQuiet.count())) <= 0) return;
+      if (poll(&poll_fd, 1, static_cast<int>(quiet.count())) <= 0) return;
       char bytes[4096];
       const ssize_t count = read(master_, bytes, sizeof bytes);
       if (count <= 0) return;
-      vterm_.Feed(std::string_view(bytes, static_cast<size_t>(count)));
+      Take(std::string_view(bytes, static_cast<size_t>(count)));
     }
+  }
+
+  // Hands what the program wrote to the emulator and counts it.
+  void Take(std::string_view bytes) {
+    bytes_received_ += bytes.size();
+    vterm_.Feed(bytes);
   }
 
   // Feeds what the program wrote before `deadline` to the emulator; false
@@ -207,7 +300,7 @@ class TerminalSession {
     char bytes[4096];
     const ssize_t count = read(master_, bytes, sizeof bytes);
     if (count <= 0) return errno == EAGAIN || errno == EINTR;
-    vterm_.Feed(std::string_view(bytes, static_cast<size_t>(count)));
+    Take(std::string_view(bytes, static_cast<size_t>(count)));
     return true;
   }
 
@@ -217,6 +310,8 @@ class TerminalSession {
   int slave_ = -1;
   pid_t pid_ = -1;
   termios settings_before_{};
+  Clock::time_point started_at_;
+  size_t bytes_received_ = 0;
   std::optional<ExitStatus> status_;
 };
 
