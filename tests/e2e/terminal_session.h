@@ -163,6 +163,20 @@ class TerminalSession {
     return answered - sent;
   }
 
+  // Reads the program's output until the whole screen reads `text` (as
+  // VtermScreen::Text gives it) and the output pauses; tells whether it did
+  // within `timeout`.
+  bool WaitForScreen(std::string_view text, std::chrono::milliseconds timeout = kDefaultTimeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+      if (vterm_.Text() == text) {
+        ReadUntilQuiet();
+        if (vterm_.Text() == text) return true;
+      }
+      if (Clock::now() >= deadline || !Pump(deadline)) return vterm_.Text() == text;
+    }
+  }
+
   // Reads output for `duration`, so the screen settles.
   void Settle(std::chrono::milliseconds duration) {
     const auto deadline = Clock::now() + duration;

@@ -1,0 +1,211 @@
+// The real game on a terminal that misbehaves: ending signals and a hang-up
+// in every kind of wait, a storm of resizes, many terminal types and
+// locales, and a paste far longer than a line.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "e2e/terminal_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ExitedWith;
+using testing_support::ExitStatus;
+using testing_support::KilledBy;
+using testing_support::TerminalSession;
+
+constexpr const char* kTitle = "ANAGRAMOPHONE II";
+constexpr const char* kInstructions = "Press the <SPACE BAR> to start.";
+constexpr const char* kNameEntry = "Type your name and press the <ENTER> key:";
+constexpr const char* kConfirm = "Press Y for YES or N for NO.";
+constexpr const char* kAnswerPrompt = "TYPE THE WORD THAT IS SCRAMBLED ABOVE:";
+constexpr const char* kNextWord = "Press <SPACE BAR> for the next word.";
+constexpr const char* kSummaryPrompt = "Press the <SPACE BAR> to go on.";
+constexpr const char* kMenu = "Press the number for your choice.";
+constexpr const char* kLeft = "\x1b[D";
+
+// The longest line that line entry keeps.
+constexpr size_t kMaxLine = 255;
+
+// How the program must end once it is told to: within a second.
+constexpr std::chrono::milliseconds kEndingTime{1000};
+
+// One step of a game: the keys to send, then the text that shows the wait
+// they lead to.
+struct Step {
+  const char* wait;
+  const char* keys;
+  const char* shows;
+};
+
+// Every kind of wait of a game, in the order a game reaches them.
+constexpr Step kWaits[] = {
+    {"title, any key", "", kTitle},
+    {"instructions, space bar", "x", kInstructions},
+    {"name, line entry", " ", kNameEntry},
+    {"name confirmation, Y/N", "ann\r", kConfirm},
+    {"answer, line entry", "y", kAnswerPrompt},
+    {"after the turn, space bar or Q", "word\r", kNextWord},
+    {"summary, space bar", "q", kSummaryPrompt},
+    {"menu, 1 or 2", " ", kMenu},
+};
+
+// Plays the steps up to and including wait number `last`.
+void ReachWait(TerminalSession& session, size_t last) {
+  for (size_t i = 0; i <= last; ++i) {
+    session.Send(kWaits[i].keys);
+    ASSERT_TRUE(session.WaitFor(kWaits[i].shows)) << "no " << kWaits[i].shows;
+  }
+}
+
+struct Ending {
+  const char* name;
+  void (*act)(TerminalSession& session);
+  ExitStatus status;
+  // A hung-up terminal has no settings left to look at.
+  bool terminal_remains;
+};
+
+void RunEveryWaitEndedBy(const Ending& ending) {
+  for (size_t wait = 0; wait < std::size(kWaits); ++wait) {
+    SCOPED_TRACE(std::string(ending.name) + " at the " + kWaits[wait].wait);
+    TerminalSession session;
+    ReachWait(session, wait);
+    ending.act(session);
+    EXPECT_EQ(session.WaitForExit(kEndingTime), ending.status);
+    if (ending.terminal_remains) {
+      EXPECT_TRUE(session.SettingsRestored());
+      EXPECT_TRUE(session.screen().cursor_visible());
+    }
+  }
+}
+
+TEST(HostileTerminalE2eTest, SigtermInEveryWaitEndsAndRestoresTheTerminal) {
+  RunEveryWaitEndedBy({"SIGTERM", [](TerminalSession& s) { s.Signal(SIGTERM); },
+                       KilledBy(SIGTERM), true});
+}
+
+TEST(HostileTerminalE2eTest, SighupInEveryWaitEndsAndRestoresTheTerminal) {
+  RunEveryWaitEndedBy({"SIGHUP", [](TerminalSession& s) { s.Signal(SIGHUP); },
+                       KilledBy(SIGHUP), true});
+}
+
+TEST(HostileTerminalE2eTest, AClosedTerminalInEveryWaitEndsTheProgram) {
+  RunEveryWaitEndedBy({"closed terminal", [](TerminalSession& s) { s.CloseMaster(); },
+                       KilledBy(SIGHUP), false});
+}
+
+TEST(HostileTerminalE2eTest, AStormOfResizesInLineEntryLeavesTheScreenWhole) {
+  TerminalSession session;
+  ReachWait(session, 2);
+  session.Send("abc");
+  ASSERT_TRUE(session.WaitFor(" ABC"));
+  const std::string before = session.screen().Text();
+
+  struct Size {
+    int rows;
+    int columns;
+  } const kSizes[] = {{20, 60}, {25, 80}, {24, 80}, {10, 40}, {40, 132}, {25, 79}, {23, 80}};
+  constexpr int kResizes = 50;
+  for (int i = 0; i < kResizes; ++i) {
+    const Size& size = kSizes[i % std::size(kSizes)];
+    session.Resize(size.rows, size.columns);
+    // Let the program draw now and then, so resizes also meet it mid-frame.
+    if (i % 5 == 0) session.Settle(2ms);
+  }
+  session.Resize(25, 80);
+  ASSERT_TRUE(session.WaitForScreen(before)) << session.screen().Text();
+  EXPECT_TRUE(session.screen().cursor_visible());
+
+  // Typing goes on where it stood.
+  session.Send("d\r");
+  ASSERT_TRUE(session.WaitFor(kConfirm));
+  EXPECT_TRUE(session.screen().Shows(" ABCD"));
+}
+
+TEST(HostileTerminalE2eTest, ShrunkBelowTheGameAndGrownBackInLineEntry) {
+  TerminalSession session;
+  ReachWait(session, 4);
+  session.Send("ceil");
+  ASSERT_TRUE(session.WaitFor("ABOVE:  CEIL"));
+  const std::string frame_and_header = session.screen().Rows(1, 19);
+  session.Resize(24, 79);
+  ASSERT_TRUE(session.WaitFor("Please enlarge this terminal"));
+  // Keys typed meanwhile are taken and shown once the screen is back.
+  session.Send("ing");
+  session.Resize(25, 80);
+  ASSERT_TRUE(session.WaitFor("ABOVE:  CEILING"));
+  EXPECT_EQ(session.screen().Rows(1, 19), frame_and_header);
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitFor(kNextWord));
+  EXPECT_TRUE(session.screen().Shows("THAT'S RIGHT!"));
+}
+
+// Terminal types and locales not covered by the title checks elsewhere: each
+// shows the title and takes keys, line editing included, or, when it cannot
+// place the cursor, says so and ends at once.
+TEST(HostileTerminalE2eTest, EveryTerminalTypeAndLocaleShowsTheGameOrAClearMessage) {
+  struct Case {
+    const char* term;
+    const char* lang;
+    bool playable;
+  } const kCases[] = {
+      {"xterm-256color", "C", true},  {"xterm", "C.UTF-8", true},
+      {"screen", "C", true},          {"tmux-256color", "C.UTF-8", true},
+      {"tmux-256color", "C", true},   {"vt100", "C.UTF-8", true},
+      {"linux", "C.UTF-8", true},     {"dumb", "C", false},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(std::string(test.term) + ", LANG=" + test.lang);
+    TerminalSession session(25, 80,
+                            {std::string("TERM=") + test.term, std::string("LANG=") + test.lang});
+    if (!test.playable) {
+      EXPECT_EQ(session.WaitForExit(), ExitedWith(2));
+      EXPECT_TRUE(session.WaitFor("cannot place the cursor", 100ms));
+      EXPECT_TRUE(session.SettingsRestored());
+      continue;
+    }
+    ReachWait(session, 2);
+    session.Send(std::string("ab") + kLeft + "x\r");
+    ASSERT_TRUE(session.WaitFor(kConfirm));
+    EXPECT_TRUE(session.screen().Shows(" AX"));
+    session.Send("y");
+    ASSERT_TRUE(session.WaitFor(kAnswerPrompt));
+    session.Signal(SIGTERM);
+    EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
+    EXPECT_TRUE(session.SettingsRestored());
+  }
+}
+
+// A paste of 10,000 characters into the answer: the line keeps its first
+// 255, the rest is refused, and Enter after it is taken.
+TEST(HostileTerminalE2eTest, AHugePasteKeeps255CharactersAndTheGameGoesOn) {
+  TerminalSession session;
+  ReachWait(session, 4);
+  std::string paste;
+  for (int i = 0; paste.size() < 10000; ++i) paste += static_cast<char>('a' + i % 26);
+  constexpr size_t kChunk = 1000;
+  session.SendInChunks(paste, kChunk);
+  std::string kept;
+  for (size_t i = 0; i < kMaxLine; ++i) kept += static_cast<char>('A' + i % 26);
+  // The answer starts in column 41 of row 20 and wraps at column 80.
+  const std::string expected_rows = "TYPE THE WORD THAT IS SCRAMBLED ABOVE:  " + kept.substr(0, 40) +
+                                    "\n" + kept.substr(40, 80) + "\n" + kept.substr(120, 80) +
+                                    "\n" + kept.substr(200);
+  ASSERT_TRUE(session.WaitFor(kept.substr(200)));
+  EXPECT_EQ(session.screen().Rows(20, 23), expected_rows);
+
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitFor(kNextWord));
+  EXPECT_TRUE(session.screen().Shows("ANN, THE CORRECT ANSWER IS: CEILING"));
+  session.Send(" ");
+  EXPECT_TRUE(session.WaitFor(kAnswerPrompt));
+}
+
+}  // namespace
