@@ -4,9 +4,12 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "console/console.h"
 #include "game/program_flow.h"
+#include "host/command_line.h"
 #include "host/curses_host.h"
 
 namespace {
@@ -27,6 +30,31 @@ console::ProgramEnd PlayOnTerminal() {
   return end;
 }
 
+// Moves to the installed word list's directory when the current one holds
+// no list of its own; the game then reads WORD.LST from there.
+void EnterWordDirectory() {
+  std::error_code failure;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+  if (failure) return;
+  const std::filesystem::path current = std::filesystem::current_path(failure);
+  if (failure) return;
+  if (const auto directory = host::ChooseWordDirectory(current, host::InstalledWordDirectory(program))) {
+    // When the move fails the game stays here and reports the missing file.
+    std::filesystem::current_path(*directory, failure);
+  }
+}
+
+// Prints the text asked for by --help or --version; false when the
+// command line asks to play.
+bool AnswerRequest(int argc, char** argv) {
+  switch (host::ReadRequest(argc, argv)) {
+    case host::Request::kHelp: std::fputs(host::HelpText(kProgramName).c_str(), stdout); return true;
+    case host::Request::kVersion: std::fputs(host::VersionText().c_str(), stdout); return true;
+    case host::Request::kPlay: return false;
+  }
+  return false;
+}
+
 // Ends the process by `signal` as if the program had not caught it.
 int DieBySignal(int signal) {
   ::signal(signal, SIG_DFL);
@@ -37,14 +65,13 @@ int DieBySignal(int signal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Command-line arguments are not taken yet; this is where they would be.
-  (void)argc;
-  (void)argv;
+  if (AnswerRequest(argc, argv)) return std::fflush(stdout) == 0 ? 0 : kStatusFailure;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal to play\n", kProgramName);
     return kStatusCannotStart;
   }
   std::setlocale(LC_ALL, "");
+  EnterWordDirectory();
   console::ProgramEnd end;
   try {
     end = PlayOnTerminal();

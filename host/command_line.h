@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace host {
+
+// What the command line asks for. The game takes no other arguments and
+// ignores any it does not know.
+enum class Request { kPlay, kHelp, kVersion };
+
+// The first of --help and --version among the arguments, or kPlay.
+Request ReadRequest(int argc, const char* const* argv);
+
+// The text printed for --help or --version.
+std::string HelpText(const std::string& program_name);
+std::string VersionText();
+
+// The installed word list's directory for the program file `program`:
+// found from where the program stands, so that an install under any prefix
+// finds its own list, and a program in its build tree finds none.
+std::filesystem::path InstalledWordDirectory(const std::filesystem::path& program);
+
+// Tells whether `directory` holds a word list, by the name the game opens:
+// WORD.LST, or a single entry that differs from it only in letter case.
+bool HoldsWordList(const std::filesystem::path& directory);
+
+// The directory the game should start in instead of `current`: the
+// installed word list's directory when it holds a list and `current` does
+// not; nothing when the game stays where it was started.
+std::optional<std::filesystem::path> ChooseWordDirectory(const std::filesystem::path& current,
+                                                         const std::filesystem::path& installed);
+
+}  // namespace host

@@ -1,0 +1,83 @@
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+using host::Request;
+using testing_support::TempDir;
+
+TEST(CommandLineTest, ReadsTheFirstKnownFlagAndIgnoresTheRest) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> arguments;
+    Request expected;
+  } const kCases[] = {
+      {"no arguments", {}, Request::kPlay},
+      {"help", {"--help"}, Request::kHelp},
+      {"version", {"--version"}, Request::kVersion},
+      {"the first of both", {"--version", "--help"}, Request::kVersion},
+      {"after unknown ones", {"-x", "WORD.LST", "--help"}, Request::kHelp},
+      {"unknown ones only", {"-h", "-V", "--HELP", "help"}, Request::kPlay},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    std::vector<const char*> argv = {"anagramophone"};
+    argv.insert(argv.end(), test.arguments.begin(), test.arguments.end());
+    EXPECT_EQ(host::ReadRequest(static_cast<int>(argv.size()), argv.data()), test.expected);
+  }
+}
+
+TEST(CommandLineTest, HelpNamesTheFlagsAndTheManualPage) {
+  const std::string help = host::HelpText("anagramophone");
+  EXPECT_EQ(help.substr(0, help.find('\n')), "Usage: anagramophone [--help | --version]");
+  EXPECT_NE(help.find("anagramophone(6)"), std::string::npos);
+  EXPECT_EQ(host::VersionText(), "Anagramophone II 1.0.0\n");
+}
+
+TEST(CommandLineTest, FindsTheInstalledListBesideTheGamesDirectory) {
+  EXPECT_EQ(host::InstalledWordDirectory("/usr/games/anagramophone"),
+            std::filesystem::path("/usr/share/games/anagramophone"));
+  EXPECT_EQ(host::InstalledWordDirectory("/tmp/prefix/games/anagramophone"),
+            std::filesystem::path("/tmp/prefix/share/games/anagramophone"));
+  EXPECT_EQ(host::InstalledWordDirectory(""), std::filesystem::path());
+}
+
+TEST(CommandLineTest, StartsInTheInstalledListsDirectoryOnlyWhenTheCurrentHasNoList) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> current_files;
+    std::vector<const char*> installed_files;
+    bool installed_exists;
+    bool moves;
+  } const kCases[] = {
+      {"both hold a list", {"WORD.LST"}, {"WORD.LST"}, true, false},
+      {"the current list in small letters", {"word.lst"}, {"WORD.LST"}, true, false},
+      {"only the installed one", {"OTHER.LST"}, {"WORD.LST"}, true, true},
+      {"two lists that differ in case only", {"word.lst", "Word.Lst"}, {"WORD.LST"}, true, true},
+      {"neither holds a list", {}, {"README"}, true, false},
+      {"no installed directory", {}, {}, false, false},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TempDir current;
+    TempDir top;
+    const std::filesystem::path installed = top.path() / "share/games/anagramophone";
+    for (const char* file : test.current_files) current.Write(file, "WORD\r\n");
+    if (test.installed_exists) std::filesystem::create_directories(installed);
+    for (const char* file : test.installed_files) top.Write("share/games/anagramophone/" + std::string(file), "WORD\r\n");
+    const auto chosen = host::ChooseWordDirectory(current.path(), installed);
+    if (test.moves) {
+      EXPECT_EQ(chosen, installed);
+    } else {
+      EXPECT_EQ(chosen, std::nullopt);
+    }
+  }
+}
+
+}  // namespace

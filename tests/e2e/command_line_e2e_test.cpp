@@ -1,0 +1,52 @@
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Outcome {
+  std::string output;
+  int status = -1;
+};
+
+// Runs the game with `arguments`, without a terminal: standard input from
+// /dev/null, standard output into a pipe.
+Outcome RunWithoutTerminal(const std::string& arguments) {
+  Outcome run;
+  const std::string command = std::string(ANAGRAMOPHONE_BINARY) + " " + arguments + " </dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, count);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+TEST(CommandLineE2eTest, HelpAndVersionPrintAndSucceedWithoutATerminal) {
+  struct Case {
+    const char* arguments;
+    const char* first_line;
+  } const kCases[] = {
+      {"--help", "Usage: anagramophone [--help | --version]"},
+      {"--version", "Anagramophone II 1.0.0"},
+      {"extra --version --help", "Anagramophone II 1.0.0"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.arguments);
+    const Outcome run = RunWithoutTerminal(test.arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), test.first_line);
+  }
+}
+
+TEST(CommandLineE2eTest, OtherArgumentsAreIgnoredAndATerminalIsStillNeeded) {
+  const Outcome run = RunWithoutTerminal("-x WORD.LST 2>/dev/null");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "");
+}
+
+}  // namespace
