@@ -70,6 +70,7 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term)
   TerminalCapabilities caps;
   caps.clear_all = StringCapability("clear");
   caps.move_cursor = StringCapability("cup");
+  caps.step_left = StringCapability("cub1");
   caps.plain = StringCapability("sgr0");
   caps.foreground = StringCapability("setaf");
   caps.background = StringCapability("setab");
@@ -234,7 +235,13 @@ char TerminalRenderer::LineDrawingByte(char letter) const {
 
 void TerminalRenderer::MoveTo(int row, int column, std::string& out) {
   if (row == at_row_ && column == at_column_) return;
-  Put(out, Fill(caps_.move_cursor, row - 1, column - 1));
+  // One step back, as after each key erased in line entry, is the
+  // terminal's short backspace rather than a full cursor address.
+  if (row == at_row_ && column == at_column_ - 1 && !caps_.step_left.empty()) {
+    Put(out, caps_.step_left);
+  } else {
+    Put(out, Fill(caps_.move_cursor, row - 1, column - 1));
+  }
   at_row_ = row;
   at_column_ = column;
 }

@@ -14,6 +14,7 @@ namespace host {
 struct TerminalCapabilities {
   std::string clear_all;
   std::string move_cursor;  // cup
+  std::string step_left;    // cub1: one column to the left
   std::string plain;           // sgr0
   std::string foreground;      // setaf
   std::string background;      // setab

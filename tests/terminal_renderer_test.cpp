@@ -173,6 +173,24 @@ TEST(TerminalRendererTest, SendsOnlyWhatChanged) {
   EXPECT_EQ(terminal.vterm.RowText(3), "  ║BORD║");
 }
 
+TEST(TerminalRendererTest, EchoesATypedAndAnErasedKeyInAFewBytes) {
+  Terminal terminal("xterm-256color", true);
+  console::TextScreen screen = FramedScreen();
+  screen.SetCursorShape(console::CursorShape::kUnderline);
+  screen.Locate(7, 3);
+  screen.PrintText("A");
+  terminal.Show(screen);
+  // A typed key follows the cursor; the erased one steps back over itself.
+  screen.PrintText("B");
+  EXPECT_EQ(terminal.Show(screen), "B");
+  screen.Locate(7, 4);
+  screen.PrintText(" ");
+  screen.Locate(7, 4);
+  EXPECT_EQ(terminal.Show(screen), "\b \b");
+  EXPECT_EQ(terminal.vterm.RowText(7), "  A");
+  EXPECT_EQ(terminal.vterm.cursor_column(), 4);
+}
+
 TEST(TerminalRendererTest, FillsTheBottomRightCellWithoutScrolling) {
   for (int rows : {24, 25}) {
     for (const char* term : {"xterm-256color", "linux", "vt100"}) {
