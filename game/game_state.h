@@ -10,7 +10,7 @@ constexpr int kSlotCount = 5;
 // Letter positions 1 to 25 of a word; position 0 is never used.
 constexpr int kLetterPositions = 25;
 // The mark of a letter position already shown.
-inline constexpr char kUsedMarker[] = "0";
+constexpr char kUsedMarker = '0';
 
 // One of the five words of a game, with the letters still to be shown.
 struct WordSlot {

@@ -71,7 +71,7 @@ void ScrambleWord(console::Console& console, WordSlot& slot) {
     console.screen.Locate(kLettersRow, kLettersColumn + i);
     console.screen.PrintLine(slot.Letters[position]);
     slot.Scrambled += slot.Letters[position];
-    slot.Letters[position] = kUsedMarker;
+    slot.Letters[position].assign(1, kUsedMarker);
     slot.Shown[position] = true;
   }
 }
