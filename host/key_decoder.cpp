@@ -168,6 +168,16 @@ const SequenceKey* LookUpSequence(std::string_view sequence, int& modifier) {
   return FindSequence(std::string_view(normal, 2));
 }
 
+// Escape and one of these bytes open a string (an operating system command,
+// a device control string and the like) that runs to BEL or to Escape and
+// a backslash; such strings are terminal reports, never keys.
+constexpr std::string_view kStringIntroducers = "]P_^X";
+constexpr uint8_t kBellByte = 7;
+constexpr uint8_t kStringTerminator = '\\';
+// "[M" is followed by three raw bytes of an old-style mouse report.
+constexpr std::string_view kMouseReportStart = "[M";
+constexpr int kMouseReportBytes = 3;
+
 // Tells whether `byte` ends a control sequence; rxvt's '$' ends one too.
 bool IsFinalByte(uint8_t byte) { return (byte >= 0x40 && byte <= 0x7E) || byte == '$'; }
 
@@ -186,6 +196,8 @@ void KeyDecoder::Add(uint8_t byte) {
     case State::kSingleShift:
     case State::kLinuxFunction: AddInSequence(byte); break;
     case State::kUtf8: AddInUtf8(byte); break;
+    case State::kControlString: AddInControlString(byte); break;
+    case State::kMouseReport: AddInMouseReport(); break;
   }
 }
 
@@ -234,6 +246,8 @@ void KeyDecoder::AddAfterEscape(uint8_t byte) {
   } else if (byte == 'O') {
     state_ = State::kSingleShift;
     sequence_ = "O";
+  } else if (kStringIntroducers.find(static_cast<char>(byte)) != std::string_view::npos) {
+    state_ = State::kControlString;
   } else if (byte >= 0x20 && byte < kDeleteByte) {
     // Escape then a key within the delay is how terminals send Alt+key.
     if (const uint8_t scan = AltScanOf(byte)) EmitScan(scan);
@@ -270,12 +284,40 @@ void KeyDecoder::AddInSequence(uint8_t byte) {
 }
 
 void KeyDecoder::FinishSequence() {
+  if (sequence_ == kMouseReportStart) {
+    Reset();
+    state_ = State::kMouseReport;
+    mouse_missing_ = kMouseReportBytes;
+    return;
+  }
   int modifier = 1;
   const SequenceKey* key = too_long_ ? nullptr : LookUpSequence(sequence_, modifier);
   if (key != nullptr) {
     if (const uint8_t scan = ScanUnder(*key, modifier)) EmitScan(scan);
   }
   Reset();
+}
+
+void KeyDecoder::AddInControlString(uint8_t byte) {
+  if (string_escape_) {
+    // Escape ends the string; unless it is the terminator's first half it
+    // also starts whatever comes next.
+    Reset();
+    if (byte != kStringTerminator) {
+      state_ = State::kEscape;
+      AddAfterEscape(byte);
+    }
+    return;
+  }
+  if (byte == kBellByte) {
+    Reset();
+  } else if (byte == kEscapeByte) {
+    string_escape_ = true;
+  }
+}
+
+void KeyDecoder::AddInMouseReport() {
+  if (--mouse_missing_ == 0) Reset();
 }
 
 void KeyDecoder::StartUtf8(uint8_t byte) {
@@ -322,6 +364,8 @@ void KeyDecoder::Reset() {
   too_long_ = false;
   code_point_ = 0;
   utf8_missing_ = 0;
+  mouse_missing_ = 0;
+  string_escape_ = false;
 }
 
 void KeyDecoder::EmitChar(uint8_t code) { keys_.emplace_back(1, static_cast<char>(code)); }

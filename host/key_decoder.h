@@ -31,12 +31,23 @@ class KeyDecoder {
   void TakeKeys(std::deque<std::string>& queue);
 
  private:
-  enum class State { kGround, kEscape, kControlSequence, kSingleShift, kLinuxFunction, kUtf8 };
+  enum class State {
+    kGround,
+    kEscape,
+    kControlSequence,
+    kSingleShift,
+    kLinuxFunction,
+    kUtf8,
+    kControlString,  // a terminal's report string, skipped up to its end
+    kMouseReport,    // the three raw bytes of an old-style mouse report
+  };
 
   void AddInGround(uint8_t byte);
   void AddAfterEscape(uint8_t byte);
   void AddInSequence(uint8_t byte);
   void AddInUtf8(uint8_t byte);
+  void AddInControlString(uint8_t byte);
+  void AddInMouseReport();
   void StartUtf8(uint8_t byte);
   void FinishSequence();
   void Reset();
@@ -49,6 +60,8 @@ class KeyDecoder {
   bool too_long_ = false;    // the sequence outgrew every key
   char32_t code_point_ = 0;  // the UTF-8 character so far
   int utf8_missing_ = 0;     // continuation bytes still to come
+  int mouse_missing_ = 0;    // mouse report bytes still to skip
+  bool string_escape_ = false;  // an Escape inside a control string
   std::deque<std::string> keys_;
 };
 

@@ -88,6 +88,12 @@ const Case kCases[] = {
     {"symbols of control codes not typed", {"\xe2\x99\xa5\xe2\x86\x90\xe2\x8c\x82" "c"}, {"c"}},
     {"broken utf-8 dropped", {"\xc3" "a\xe2\x95" "b\x80\xff\xc0\xaf" "c"}, {"a", "b", "c"}},
     {"over-long utf-8 dropped", {"\xe0\x81\x81" "d"}, {"d"}},
+    {"a colour report ended by BEL is dropped whole", {"\x1b]11;rgb:0000/0000/0000\x07x"}, {"x"}},
+    {"a device control string ended by ESC backslash is dropped", {"\x1bP1$r0m\x1b\\y"}, {"y"}},
+    {"an Escape inside a report string starts the next key", {"\x1b]0;t\x1b[Az"}, {ExtendedKey(scan::kUp), "z"}},
+    {"an unfinished report string is dropped at the pause", {"\x1b]11;rg", "q"}, {"q"}},
+    {"an old-style mouse report drops its three raw bytes", {"\x1b[M !!k"}, {"k"}},
+    {"a mouse report in the extended form is dropped", {"\x1b[<0;12;5Mk"}, {"k"}},
 };
 
 TEST(KeyDecoderTest, DecodesTerminalSequences) {
