@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
 
 namespace {
@@ -39,14 +40,7 @@ constexpr uintmax_t kGigabyte = uintmax_t{1} << 30;
 constexpr double kNotApplicable = NAN;
 constexpr const char* kOurs = "anagramophone";
 
-constexpr const char* kTitleReady = "PRESS ANY KEY TO CONTINUE";
-constexpr const char* kInstructions = "Press the <SPACE BAR> to start.";
-constexpr const char* kNameEntry = "Type your name and press the <ENTER> key:";
-constexpr const char* kConfirm = "Press Y for YES or N for NO.";
-constexpr const char* kAnswerPrompt = "TYPE THE WORD THAT IS SCRAMBLED ABOVE:";
-constexpr const char* kNextWord = "Press <SPACE BAR> for the next word.";
-constexpr const char* kGameOver = "THE GAME IS OVER.";
-constexpr const char* kMenu = "Press the number for your choice.";
+using namespace testing_support::landmark;
 
 // Keys to send and, when given, the text that shows they were taken.
 struct Step {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
 
 namespace {
@@ -20,14 +21,7 @@ using testing_support::ExitStatus;
 using testing_support::KilledBy;
 using testing_support::TerminalSession;
 
-constexpr const char* kTitle = "ANAGRAMOPHONE II";
-constexpr const char* kInstructions = "Press the <SPACE BAR> to start.";
-constexpr const char* kNameEntry = "Type your name and press the <ENTER> key:";
-constexpr const char* kConfirm = "Press Y for YES or N for NO.";
-constexpr const char* kAnswerPrompt = "TYPE THE WORD THAT IS SCRAMBLED ABOVE:";
-constexpr const char* kNextWord = "Press <SPACE BAR> for the next word.";
-constexpr const char* kSummaryPrompt = "Press the <SPACE BAR> to go on.";
-constexpr const char* kMenu = "Press the number for your choice.";
+using namespace testing_support::landmark;
 constexpr const char* kLeft = "\x1b[D";
 
 // The longest line that line entry keeps.

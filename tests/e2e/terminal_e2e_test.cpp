@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
 
 namespace {
@@ -18,14 +19,7 @@ using testing_support::KilledBy;
 using testing_support::TerminalSession;
 using Look = testing_support::VtermScreen::Look;
 
-constexpr const char* kTitle = "ANAGRAMOPHONE II";
-constexpr const char* kInstructions = "Press the <SPACE BAR> to start.";
-constexpr const char* kNameEntry = "Type your name and press the <ENTER> key:";
-constexpr const char* kConfirm = "Press Y for YES or N for NO.";
-constexpr const char* kAnswerPrompt = "TYPE THE WORD THAT IS SCRAMBLED ABOVE:";
-constexpr const char* kNextWord = "Press <SPACE BAR> for the next word.";
-constexpr const char* kGameOver = "THE GAME IS OVER.";
-constexpr const char* kMenu = "Press the number for your choice.";
+using namespace testing_support::landmark;
 
 std::string Repeat(int count, const std::string& text) {
   std::string out;
