@@ -1,6 +1,7 @@
 #include "console/keyboard.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "console/program_end.h"
@@ -197,6 +198,7 @@ class Keyboard::LineEditor {
       if (meaning.ends_insert) keyboard_.insert_mode_ = false;
       if (meaning.action == EditAction::kEnter) return line_;
       Act(meaning.action, key);
+      CheckInvariants();
     }
   }
 
@@ -323,6 +325,34 @@ class Keyboard::LineEditor {
       return Refuse();
     }
     for (int i = 0; i < blanks; ++i) Type(kBlank);
+  }
+
+  // In builds made to hunt faults, stops the program at once when the
+  // editor's state is not whole: the cursor outside the line, the line over
+  // its limit, or the screen not showing the line where it stands.
+  void CheckInvariants() const {
+#ifdef ANAGRAMOPHONE_CHECK_INVARIANTS
+    if (cursor_ > line_.size() || line_.size() > static_cast<size_t>(kMaxLineLength)) std::abort();
+    // A line that began on the last row, or whose start has scrolled off the
+    // top, no longer stands whole on the screen.
+    const uint64_t scrolls = screen_.scroll_count() - start_.scrolls;
+    if (start_.row >= kRows || scrolls >= static_cast<uint64_t>(start_.row)) return;
+    const int first_cell = (start_.row - static_cast<int>(scrolls) - 1) * kColumns + start_.column - 1;
+    int cell = first_cell;
+    for (size_t i = 0; i < line_.size(); ++i) {
+      if (i == cursor_ && (screen_.cursor_row() - 1) * kColumns + screen_.cursor_column() - 1 != cell) {
+        std::abort();
+      }
+      if (CellsOf(line_[i]) == 0) continue;
+      if (screen_.CellAt(cell / kColumns + 1, cell % kColumns + 1).code != static_cast<uint8_t>(line_[i])) {
+        std::abort();
+      }
+      ++cell;
+    }
+    if (at_end() && (screen_.cursor_row() - 1) * kColumns + screen_.cursor_column() - 1 != cell) {
+      std::abort();
+    }
+#endif
   }
 
   Keyboard& keyboard_;

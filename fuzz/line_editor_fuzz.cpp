@@ -1,5 +1,7 @@
 // Feeds the line editor arbitrary keys: byte 0 and the byte after it make an
-// extended key, every other byte is a typed character.
+// extended key, every other byte is a typed character. The fuzz build also
+// checks the editor's state after every key: the cursor inside the line, the
+// line within 255 characters, and the screen showing the line where it stands.
 #include <cstdint>
 #include <cstdlib>
 
