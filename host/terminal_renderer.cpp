@@ -21,6 +21,8 @@ constexpr int kMinimumRows = console::kScrollRows;
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kBrightColours = 8;
 constexpr int kColoursWithBright = 16;
+// Blanks around the screen need some foreground; only their background shows.
+constexpr uint8_t kBorderForeground = 7;
 // Cursor shapes by number: the terminal's own, block, underline.
 constexpr int kStyleDefault = 0;
 constexpr int kStyleBlock = 2;
@@ -136,7 +138,21 @@ void TerminalRenderer::Render(const console::TextScreen& screen, std::string& ou
     }
   }
   sent_valid_ = true;
+  // The parentheses keep the curses macro of the same name away.
+  PaintBorder((screen.border)(), out);
   PlaceCursor(screen, out);
+}
+
+// A terminal larger than the screen shows the border colour around it, as
+// the frame around the cell area of a console.
+void TerminalRenderer::PaintBorder(int border, std::string& out) {
+  if (border == border_sent_) return;
+  border_sent_ = border;
+  const console::Cell blank{' ', kBorderForeground, static_cast<uint8_t>(border % 8), false};
+  for (int row = 1; row <= rows_; ++row) {
+    const int first = row <= console::kRows ? console::kColumns + 1 : 1;
+    for (int column = first; column <= columns_; ++column) DrawCell(row, column, blank, out);
+  }
 }
 
 void TerminalRenderer::Ring(std::string& out) const { Put(out, caps_.ring); }
@@ -190,6 +206,7 @@ void TerminalRenderer::BeginFullRedraw(std::string& out) {
   if (!utf8_) Put(out, caps_.line_drawing_enable);
   ResetAttributes(out);
   Put(out, caps_.clear_all);
+  border_sent_ = -1;
   at_row_ = -1;
   showing_notice_ = false;
 }

@@ -82,6 +82,7 @@ class TerminalRenderer {
   };
 
   void RenderNotice(std::string& out);
+  void PaintBorder(int border, std::string& out);
   void BeginFullRedraw(std::string& out);
   void DrawCell(int row, int column, const console::Cell& cell, std::string& out);
   void PutGlyph(uint8_t code, std::string& out);
@@ -111,6 +112,7 @@ class TerminalRenderer {
   int cursor_style_ = -1;        // last shape sent; -1 none
   int model_row_ = 1;            // the model's cursor at the last frame
   int model_column_ = 1;
+  int border_sent_ = -1;         // border colour around the screen; -1 none
 };
 
 }  // namespace host

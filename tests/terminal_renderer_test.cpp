@@ -275,4 +275,22 @@ TEST(TerminalRendererTest, AsksToEnlargeASmallTerminalAndRedrawsWhenItGrows) {
   EXPECT_EQ(terminal.vterm.Text(), testing_support::ScreenText(screen) + "\n\n\n\n\n");
 }
 
+TEST(TerminalRendererTest, PaintsTheBorderColourAroundTheScreenOnALargerTerminal) {
+  Terminal terminal("xterm-256color", true, 30, 100);
+  console::TextScreen screen = FramedScreen();  // border 1, blue
+  terminal.Show(screen);
+  const VtermScreen::Look blue_blank{7, 4, false, false};
+  EXPECT_EQ(terminal.vterm.LookAt(1, 81), blue_blank);
+  EXPECT_EQ(terminal.vterm.LookAt(25, 100), blue_blank);
+  EXPECT_EQ(terminal.vterm.LookAt(30, 1), blue_blank);
+  EXPECT_EQ(terminal.vterm.LookAt(30, 100), blue_blank);
+  EXPECT_EQ(terminal.vterm.RowText(3), "  ║WORD║");  // nothing scrolled
+
+  // The border changes colour at once; an unchanged border sends nothing.
+  screen.SetColor(7, 0, 0);
+  terminal.Show(screen);
+  EXPECT_EQ(terminal.vterm.LookAt(30, 1).background, 0);
+  EXPECT_EQ(terminal.Show(screen), "");
+}
+
 }  // namespace
