@@ -335,4 +335,11 @@ void FileInput::CloseAll() {
   for (auto& file : open_) file.reset();
 }
 
+std::optional<fs::path> FindInputFile(const fs::path& directory, std::string_view name) {
+  if (!IsUsableName(name)) return std::nullopt;
+  std::error_code failure;
+  if (fs::exists(directory / name, failure)) return directory / name;
+  return FindIgnoringCase(directory, name);
+}
+
 }  // namespace console

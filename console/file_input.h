@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,12 @@ class FieldStream {
 // The value of a raw field: leading spaces and TABs skipped, then either the
 // text between double quotes or the rest without its trailing spaces.
 std::string FieldValue(std::string_view raw);
+
+// The entry of `directory` that OpenInputFile opens for the plain file name
+// `name`: the exact name, or else the one entry whose name differs from it
+// only in the case of its letters; nothing when there is no such entry.
+std::optional<std::filesystem::path> FindInputFile(const std::filesystem::path& directory,
+                                                   std::string_view name);
 
 // Sequential input files under file numbers 1 to 127, read one text field
 // per request. Failures end the program through FatalError.

@@ -1,24 +1,15 @@
 #include "host/command_line.h"
 
 #include <string_view>
-#include <system_error>
+
+#include "console/file_input.h"
+#include "game/word_list.h"
 
 namespace host {
 namespace {
 
-constexpr std::string_view kWordListName = "WORD.LST";
 constexpr std::string_view kHelpFlag = "--help";
 constexpr std::string_view kVersionFlag = "--version";
-
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -47,15 +38,7 @@ std::filesystem::path InstalledWordDirectory(const std::filesystem::path& progra
 }
 
 bool HoldsWordList(const std::filesystem::path& directory) {
-  std::error_code failure;
-  if (std::filesystem::exists(directory / kWordListName, failure)) return true;
-  int matches = 0;
-  for (std::filesystem::directory_iterator it(directory, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    if (EqualIgnoringCase(it->path().filename().native(), kWordListName)) ++matches;
-  }
-  // The game opens a case-insensitive match only when it is the only one.
-  return matches == 1;
+  return console::FindInputFile(directory, game::kWordFileName).has_value();
 }
 
 std::optional<std::filesystem::path> ChooseWordDirectory(const std::filesystem::path& current,
