@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/game_steps.h"
 #include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing_support::ConfirmName;
 using testing_support::ExitedWith;
 using testing_support::TerminalSession;
 using Look = testing_support::VtermScreen::Look;
@@ -51,19 +53,6 @@ std::string WordFile(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   return bytes;
-}
-
-// Goes from the title to the name entry, confirms the name "ann" and waits
-// until the word list is being read.
-void ConfirmName(TerminalSession& session) {
-  ASSERT_TRUE(session.WaitFor(kTitle));
-  session.Send("x");
-  ASSERT_TRUE(session.WaitFor(kInstructions));
-  session.Send(" ");
-  ASSERT_TRUE(session.WaitFor(kNameEntry));
-  session.Send("ann\r");
-  ASSERT_TRUE(session.WaitFor(kConfirm));
-  session.Send("y");
 }
 
 // Every cell of row `row` from column `first` to `last` has the look `look`.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/game_steps.h"
 #include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::ExitedWith;
+using testing_support::GoToNameEntry;
 using testing_support::KilledBy;
 using testing_support::TerminalSession;
 using Look = testing_support::VtermScreen::Look;
@@ -25,15 +27,6 @@ std::string Repeat(int count, const std::string& text) {
   std::string out;
   for (int i = 0; i < count; ++i) out += text;
   return out;
-}
-
-// Goes from the title to the name entry.
-void GoToNameEntry(TerminalSession& session) {
-  ASSERT_TRUE(session.WaitFor(kTitle));
-  session.Send("x");
-  ASSERT_TRUE(session.WaitFor(kInstructions));
-  session.Send(" ");
-  ASSERT_TRUE(session.WaitFor(kNameEntry));
 }
 
 TEST(TerminalE2eTest, ShowsTheTitleBoxAtTheTopLeft) {

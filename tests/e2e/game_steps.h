@@ -1,0 +1,28 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "e2e/screen_landmarks.h"
+#include "e2e/terminal_session.h"
+
+namespace testing_support {
+
+// Goes from the title to the name entry of the first game.
+inline void GoToNameEntry(TerminalSession& session) {
+  using namespace landmark;
+  ASSERT_TRUE(session.WaitFor(kTitle));
+  session.Send("x");
+  ASSERT_TRUE(session.WaitFor(kInstructions));
+  session.Send(" ");
+  ASSERT_TRUE(session.WaitFor(kNameEntry));
+}
+
+// Goes on to confirm the name "ann", after which the word list is read.
+inline void ConfirmName(TerminalSession& session) {
+  ASSERT_NO_FATAL_FAILURE(GoToNameEntry(session));
+  session.Send("ann\r");
+  ASSERT_TRUE(session.WaitFor(landmark::kConfirm));
+  session.Send("y");
+}
+
+}  // namespace testing_support
