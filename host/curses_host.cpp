@@ -100,6 +100,17 @@ bool LocaleIsUtf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// TERM as it may be shown in a message: it comes from outside, so any byte
+// that is not printable ASCII shows as '?' and cannot act on the terminal.
+std::string ShownTermName() {
+  const char* term = std::getenv("TERM");
+  std::string shown = term != nullptr ? term : "";
+  for (char& c : shown) {
+    if (c < 0x20 || c > 0x7E) c = '?';
+  }
+  return shown;
+}
+
 [[noreturn]] void EndBySignal(int signal) { throw console::ProgramEnd{128 + signal, signal}; }
 
 }  // namespace
@@ -108,14 +119,14 @@ CursesHost::CursesHost(int input_fd, int output_fd) : input_fd_(input_fd), outpu
   if (tcgetattr(input_fd_, &saved_) != 0) {
     throw TerminalUnusable("cannot read the terminal's settings");
   }
-  const char* term = std::getenv("TERM");
+  const std::string term = ShownTermName();
   std::optional<TerminalCapabilities> caps = TerminalCapabilities::Load();
   if (!caps) {
-    throw TerminalUnusable(std::string("unknown terminal type \"") + (term ? term : "") +
+    throw TerminalUnusable("unknown terminal type \"" + term +
                            "\"; set TERM to your terminal's type, for example xterm-256color");
   }
   if (!caps->CanDraw()) {
-    throw TerminalUnusable(std::string("the terminal type \"") + (term ? term : "") +
+    throw TerminalUnusable("the terminal type \"" + term +
                            "\" cannot place the cursor; set TERM to your terminal's type, "
                            "for example xterm-256color");
   }

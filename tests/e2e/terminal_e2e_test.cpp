@@ -205,6 +205,13 @@ TEST(TerminalE2eTest, ATerminalThatCannotPlaceTheCursorGetsAClearMessage) {
   EXPECT_TRUE(session.SettingsRestored());
 }
 
+TEST(TerminalE2eTest, AnUnknownTerminalTypeIsNamedWithoutActingOnTheTerminal) {
+  TerminalSession session(25, 80, {"TERM=x\x1b]0;PWNED\x07"});
+  EXPECT_EQ(session.WaitForExit(), ExitedWith(2));
+  EXPECT_TRUE(session.WaitFor("unknown terminal type \"x?]0;PWNED?\"", 100ms));
+  EXPECT_TRUE(session.screen().titles_set().empty());
+}
+
 TEST(TerminalE2eTest, WithoutATerminalTheGameDoesNotStart) {
   const std::string command = std::string(ANAGRAMOPHONE_BINARY) + " </dev/null >/dev/null 2>&1";
   const int status = std::system(command.c_str());
