@@ -254,6 +254,23 @@ TEST_F(GameTest, TurnShowsTheScrambledLettersInTheFrameAndWaitsForTheAnswer) {
   EXPECT_EQ(session.console.screen.cursor_column(), 41);
 }
 
+// A break pressed while the word list is read waits for the next key read,
+// which is the first answer's line entry: the program ends there.
+TEST_F(GameTest, BreakDuringTheWordListLoadEndsTheProgramAtTheFirstAnswer) {
+  Session session(dir_.path());
+  session.StartFirstGame("pat");
+  session.host.Break();
+  session.host.Type("house\r");
+  const std::optional<console::ProgramEnd> end = session.Play();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 0);
+  EXPECT_EQ(testing_support::Rows(session.console.screen, 20, 23),
+            "TYPE THE WORD THAT IS SCRAMBLED ABOVE:\n*Break*\n\n");
+  EXPECT_EQ(session.console.screen.cursor_row(), 22);
+  EXPECT_EQ(session.console.screen.cursor_column(), 1);
+  EXPECT_FALSE(session.host.script_empty());  // the answer was never typed
+}
+
 TEST_F(GameTest, VerdictShowsRightOrTheCorrection) {
   struct Case {
     const char* name;
