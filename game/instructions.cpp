@@ -2,16 +2,15 @@
 
 #include <string>
 
+#include "game/screen_style.h"
+
 namespace game {
 namespace {
 
 constexpr int kTitleColumn = 15;
 constexpr int kSpaceBarPromptColumn = 8;
-constexpr int kTextForeground = 15;
-constexpr int kPromptForeground = 7;
 constexpr int kRuleLength = 50;
 constexpr int kHyphen = '-';
-inline constexpr char kFieldPrompt[] = " ";
 
 void ShowInstructions(console::Console& console) {
   console::TextScreen& screen = console.screen;
@@ -25,11 +24,11 @@ void ShowInstructions(console::Console& console) {
   screen.PrintLine("You should try to type in the correct word.");
   screen.PrintLine("");
   screen.PrintLine("");
-  screen.SetColor(kPromptForeground);
+  screen.SetColor(kWhite);
   screen.TabTo(kSpaceBarPromptColumn);
   screen.PrintLine("Press the <SPACE BAR> to start.");
-  screen.SetColor(kTextForeground);
-  console.keyboard.WaitForKey({" "});
+  screen.SetColor(kBrightWhite);
+  console.keyboard.WaitForKey({kSpaceBar});
 }
 
 // Asks for the name once; tells whether the player confirmed it.

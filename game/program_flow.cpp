@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/instructions.h"
+#include "game/screen_style.h"
 #include "game/summary.h"
 #include "game/title.h"
 #include "game/turn.h"
@@ -12,14 +13,6 @@
 namespace game {
 namespace {
 
-// Bright white on blue with a blue border: the colours of every game.
-constexpr int kGameForeground = 15;
-constexpr int kGameBackground = 1;
-constexpr int kGameBorder = 1;
-// White on black with a black border: what the player's shell gets back.
-constexpr int kExitForeground = 7;
-constexpr int kExitBackground = 0;
-constexpr int kExitBorder = 0;
 
 constexpr int kMenuIndent = 5;
 inline constexpr char kPlayAgain[] = "1";
@@ -37,7 +30,8 @@ void PlayGame(console::Console& console, GameState& state) {
 
 // Leaves a blank white-on-black screen behind and ends the program.
 [[noreturn]] void StopProgram(console::Console& console) {
-  console.screen.SetColor(kExitForeground, kExitBackground, kExitBorder);
+  // White on black with a black border: what the player's shell gets back.
+  console.screen.SetColor(kWhite, kBlack, kBlack);
   console.screen.ClearScreen();
   console.screen.EndProgram();
 }
@@ -46,7 +40,8 @@ void PlayGame(console::Console& console, GameState& state) {
 
 void StartGame(console::Console& console) {
   console.screen.SetTextMode();
-  console.screen.SetColor(kGameForeground, kGameBackground, kGameBorder);
+  // Bright white on blue with a blue border: the colours of every game.
+  console.screen.SetColor(kBrightWhite, kBlue, kBlue);
   console.screen.ClearScreen();
   console.keyboard.SetKeyboardLocks();
 }

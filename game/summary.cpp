@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/screen_style.h"
+
 namespace game {
 namespace {
 
@@ -13,7 +15,6 @@ constexpr int kWordColumn = 25;
 constexpr int kAnswerColumn = 45;
 
 constexpr int kPromptRow = 20;
-constexpr int kPromptForeground = 7;
 
 void PrintHeading(console::TextScreen& screen, const std::string& player_name) {
   screen.PrintLine("THE GAME IS OVER.");
@@ -51,10 +52,10 @@ void ShowSummary(console::Console& console, const GameState& state) {
   PrintSlotRows(screen, state);
   screen.PrintLine("");
   screen.PrintLine("THE WORDS MARKED WITH STARS (*) WERE NOT CORRECT.");
-  screen.SetColor(kPromptForeground);
+  screen.SetColor(kWhite);
   screen.Locate(kPromptRow, 1);
   screen.PrintLine("Press the <SPACE BAR> to go on.");
-  console.keyboard.WaitForKey({" "});
+  console.keyboard.WaitForKey({kSpaceBar});
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "game/screen_style.h"
+
 namespace game {
 namespace {
 
@@ -29,9 +31,7 @@ constexpr int kMissedScrambleRow = 11;
 constexpr int kVerdictRow = 14;
 constexpr int kVerdictColumn = 15;
 
-inline constexpr char kFieldPrompt[] = " ";
 inline constexpr char kMissMark[] = "* ";
-inline constexpr char kNextWord[] = " ";
 
 void PrintHeader(console::TextScreen& screen, const std::string& player_name) {
   screen.PrintText(player_name);
@@ -106,7 +106,7 @@ TurnResult AskNextOrQuit(console::Console& console) {
   console.screen.PrintLine("Press <SPACE BAR> for the next word.");
   console.screen.Locate(kSecondPromptRow, 1);
   console.screen.PrintLine("Press <Q> to quit");
-  if (console.keyboard.WaitForKey({kNextWord, "Q", "q"}) != kNextWord) return TurnResult::kQuit;
+  if (console.keyboard.WaitForKey({kSpaceBar, "Q", "q"}) != kSpaceBar) return TurnResult::kQuit;
   console.screen.ClearScreen();
   return TurnResult::kGoOn;
 }

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "game/screen_style.h"
+
 namespace game {
 namespace {
 
 constexpr int kWordFileNumber = 1;
-constexpr int kLoadingColour = 14;  // yellow
-constexpr int kTextColour = 15;     // bright white
 
 // A word longer than its letter row is cut to the row, so every later step
 // can rely on at most kLetterPositions letters.
@@ -18,10 +18,10 @@ std::string FitToLetterRow(std::string word) {
 
 void ShowLoadingLines(console::TextScreen& screen) {
   screen.PrintLine("");
-  screen.SetColor(kLoadingColour);
+  screen.SetColor(kYellow);
   screen.PrintLine("MAKING THE WORD LIST READY.");
   screen.PrintLine("PLEASE WAIT.");
-  screen.SetColor(kTextColour);
+  screen.SetColor(kBrightWhite);
 }
 
 }  // namespace
