@@ -78,7 +78,7 @@ void WriteErrorReport(TextScreen& screen, const RunTimeError& error) {
   // The report always starts on a fresh row below the cursor, even when the
   // cursor already stands in column 1.
   screen.LineEnd();
-  for (char c : ReportText(error)) screen.WriteChar(static_cast<uint8_t>(c));
+  screen.WriteText(ReportText(error));
   screen.LineEnd();
 }
 

@@ -30,11 +30,6 @@ char InvertLetterCase(char c) {
   return c;
 }
 
-// Writes `text` code by code through the writer, with no fit move.
-void WriteText(TextScreen& screen, std::string_view text) {
-  for (char c : text) screen.WriteChar(static_cast<uint8_t>(c));
-}
-
 // ---------------------------------------------------------------------------
 // Taking the one field from a typed line.
 
@@ -264,7 +259,7 @@ class Keyboard::LineEditor {
   // that the line no longer covers, and puts the cursor back.
   void RedrawRest(int stale_cells) {
     const TrackedCell back = CursorCell(screen_);
-    WriteText(screen_, std::string_view(line_).substr(cursor_));
+    screen_.WriteText(std::string_view(line_).substr(cursor_));
     WriteBlanks(stale_cells);
     ReturnTo(screen_, back);
   }
@@ -407,7 +402,7 @@ std::string Keyboard::ReadField(std::string_view prompt) {
     const std::string line = LineEditor(*this).Run();
     screen_.LineEnd();
     if (std::optional<std::string> field = TakeField(line)) return *std::move(field);
-    WriteText(screen_, kRedoMessage);
+    screen_.WriteText(kRedoMessage);
     screen_.LineEnd();
   }
 }
@@ -427,7 +422,7 @@ void Keyboard::StartTone(Tone tone) {
 
 void Keyboard::Break() {
   screen_.LineEnd();
-  WriteText(screen_, kBreakMessage);
+  screen_.WriteText(kBreakMessage);
   screen_.CloseForExit();
   throw ProgramEnd{0, 0};
 }

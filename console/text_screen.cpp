@@ -144,6 +144,10 @@ void TextScreen::WriteChar(uint8_t code) {
   }
 }
 
+void TextScreen::WriteText(std::string_view text) {
+  for (char c : text) WriteChar(static_cast<uint8_t>(c));
+}
+
 void TextScreen::Advance() {
   // Writing in column 80 moves to the next row at once, so the cursor always
   // stands on a cell.

@@ -62,6 +62,8 @@ class TextScreen {
   void PrintSpaces(int count);
   void TabTo(int column);
   void WriteChar(uint8_t code);
+  // Writes each code of `text` with WriteChar: no fit move, no tab expansion.
+  void WriteText(std::string_view text);
   void LineEnd();
 
   // The closing steps shared by every end of the program: a line end, then
