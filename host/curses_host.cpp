@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -15,6 +14,7 @@
 #include <cstring>
 
 #include "console/program_end.h"
+#include "host/locale_charset.h"
 
 namespace host {
 namespace {
@@ -95,11 +95,6 @@ void DrainWakePipe() {
   }
 }
 
-bool LocaleIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
 // TERM as it may be shown in a message: it comes from outside, so any byte
 // that is not printable ASCII shows as '?' and cannot act on the terminal.
 std::string ShownTermName() {
@@ -133,7 +128,7 @@ CursesHost::CursesHost(int input_fd, int output_fd) : input_fd_(input_fd), outpu
   int rows = 0;
   int columns = 0;
   ReadSize(rows, columns);
-  renderer_.emplace(std::move(*caps), LocaleIsUtf8(), rows, columns);
+  renderer_.emplace(std::move(*caps), EnvironmentUsesUtf8(), rows, columns);
   decoder_ = KeyDecoder(saved_.c_cc[VERASE]);
   InstallSignalHandlers();
   EnterRawMode();

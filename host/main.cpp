@@ -1,7 +1,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -70,7 +69,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal to play\n", kProgramName);
     return kStatusCannotStart;
   }
-  std::setlocale(LC_ALL, "");
   EnterWordDirectory();
   console::ProgramEnd end;
   try {

@@ -1,0 +1,31 @@
+#include "host/locale_charset.h"
+
+#include <cstdlib>
+
+namespace host {
+
+bool NamesUtf8Codeset(std::string_view locale_name) {
+  const size_t modifier = locale_name.find('@');
+  if (modifier != std::string_view::npos) locale_name = locale_name.substr(0, modifier);
+  const size_t dot = locale_name.find('.');
+  if (dot == std::string_view::npos) return false;
+  // Codeset names compare with case and punctuation ignored.
+  std::string_view expected = "utf8";
+  for (const char c : locale_name.substr(dot + 1)) {
+    if (c == '-' || c == '_') continue;
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (expected.empty() || lower != expected.front()) return false;
+    expected.remove_prefix(1);
+  }
+  return expected.empty();
+}
+
+bool EnvironmentUsesUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return NamesUtf8Codeset(value);
+  }
+  return false;
+}
+
+}  // namespace host
