@@ -380,8 +380,10 @@ std::string Keyboard::NextQueuedKey() {
 
 std::string Keyboard::WaitForKeyText() {
   for (;;) {
-    std::string key = PollKey();
-    if (!key.empty()) return key;
+    // Keys already collected are taken without asking the terminal again,
+    // so a key's answer goes out as soon as it is drawn.
+    if (break_.Take()) return KeyText(keycode::kBreak);
+    if (!queue_.empty()) return NextQueuedKey();
     host_.Show(screen_);
     host_.CollectKeys(queue_, true);
   }

@@ -44,6 +44,9 @@ struct SignalState {
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t stop_requested = 0;
   volatile sig_atomic_t continued = 0;
+  // Set after any of the above, so the wake pipe is drained only when a
+  // signal wrote to it.
+  volatile sig_atomic_t woken = 0;
   int wake_read = -1;
   int wake_write = -1;
   // For a second ending signal while the first still waits to be acted on:
@@ -82,6 +85,7 @@ void OnSignal(int signal) {
       signal_state.ending_signal = signal;
       break;
   }
+  signal_state.woken = 1;
   const char wake = 1;
   if (write(signal_state.wake_write, &wake, 1) < 0) {
     // The pipe is full: the host is woken already.
@@ -250,7 +254,14 @@ void CursesHost::RemoveSignalHandlers() {
 // Acts on the signals that arrived since the last look; an ending signal
 // ends the program from here, by exception.
 void CursesHost::HandleSignals() {
-  DrainWakePipe();
+  // The flags are read after the drain: a signal that comes later leaves
+  // its byte in the pipe and wakes the next wait.
+  if (signal_state.woken != 0) {
+    signal_state.woken = 0;
+    DrainWakePipe();
+    // After a stop the input seen before may have gone to another reader.
+    input_events_ = 0;
+  }
   if (const int signal = signal_state.ending_signal; signal != 0) EndBySignal(signal);
   if (signal_state.stop_requested != 0) Stop();
   if (signal_state.continued != 0) ResumeAfterStop();
@@ -300,17 +311,26 @@ void CursesHost::Redraw() {
 // terminal that went away ends the program.
 void CursesHost::ReadAvailableBytes() {
   for (int reads = 0; reads < kMaxReadsPerCollection; ++reads) {
-    pollfd poll_fd{input_fd_, POLLIN, 0};
-    const int ready = poll(&poll_fd, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    if ((poll_fd.revents & POLLIN) == 0) EndByHangUp();  // POLLHUP, POLLERR, POLLNVAL
+    // A wait that just reported the terminal's state saves asking again.
+    short events = input_events_;
+    input_events_ = 0;
+    if (events == 0) {
+      pollfd poll_fd{input_fd_, POLLIN, 0};
+      const int ready = poll(&poll_fd, 1, 0);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return;
+      events = poll_fd.revents;
+    }
+    if ((events & POLLIN) == 0) EndByHangUp();  // POLLHUP, POLLERR, POLLNVAL
     char bytes[kReadSize];
     const ssize_t count = read(input_fd_, bytes, sizeof bytes);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) EndByHangUp();  // end of input, EIO, ENXIO
     for (ssize_t i = 0; i < count; ++i) decoder_.Add(static_cast<uint8_t>(bytes[i]));
     last_byte_ = std::chrono::steady_clock::now();
+    // A terminal hands over all it holds at once: less than asked for
+    // means nothing more has arrived.
+    if (static_cast<size_t>(count) < sizeof bytes) return;
   }
 }
 
@@ -318,7 +338,7 @@ void CursesHost::ReadAvailableBytes() {
 // passes (-1: no limit).
 void CursesHost::WaitForInput(int timeout_ms) {
   pollfd fds[2] = {{input_fd_, POLLIN, 0}, {signal_state.wake_read, POLLIN, 0}};
-  poll(fds, 2, timeout_ms);
+  if (poll(fds, 2, timeout_ms) > 0) input_events_ = fds[0].revents;
 }
 
 void CursesHost::EndByHangUp() {

@@ -70,6 +70,8 @@ class CursesHost : public console::Host {
   const console::TextScreen* last_screen_ = nullptr;
   console::BreakFlag* break_ = nullptr;
   std::chrono::steady_clock::time_point last_byte_{};
+  // What the last wait saw on the terminal, until the bytes are read.
+  short input_events_ = 0;
 };
 
 }  // namespace host

@@ -450,11 +450,14 @@ TEST_F(KeyboardTest, CursorShowsOnlyWhileTheEditorWaits) {
             (std::vector<CursorShape>{CursorShape::kUnderline, CursorShape::kUnderline,
                                       CursorShape::kUnderline, CursorShape::kHalfBlock,
                                       CursorShape::kHalfBlock}));
+  // The screen is brought up to date, cursor included, before every wait.
+  EXPECT_EQ(host_.shown_shapes, host_.collect_shapes);
   EXPECT_EQ(screen_.cursor_shape(), CursorShape::kHidden);
   // Enter switched insert mode off: the next entry starts in overwrite mode.
+  host_.shown_shapes.clear();
   Script({"d"});
   EXPECT_THROW(keyboard_.ReadField(" "), testing_support::ScriptExhausted);
-  EXPECT_EQ(host_.shown_shapes, std::vector<CursorShape>{CursorShape::kUnderline});
+  EXPECT_THAT(host_.shown_shapes, ::testing::Each(CursorShape::kUnderline));
 }
 
 }  // namespace
