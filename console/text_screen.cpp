@@ -40,8 +40,6 @@ TextScreen::TextScreen() {
 
 void TextScreen::SetBellHandler(std::function<void()> handler) { bell_ = std::move(handler); }
 
-const Cell& TextScreen::CellAt(int row, int column) const { return cells_[row - 1][column - 1]; }
-
 Cell TextScreen::CurrentCell(uint8_t code) const {
   return Cell{code, static_cast<uint8_t>(foreground_ % kBlinkOffset),
               static_cast<uint8_t>(background_ % 8), foreground_ >= kBlinkOffset};

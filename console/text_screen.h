@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace console {
 
@@ -23,6 +25,17 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// One row of the screen, columns 1 to 80.
+using CellRow = std::array<Cell, kColumns>;
+
+// Tells whether two rows hold the same cells. A cell has no padding and
+// each of its bytes means something, so the rows compare as bytes: the
+// renderer asks this of every row at every key.
+inline bool SameCells(const CellRow& a, const CellRow& b) {
+  static_assert(std::has_unique_object_representations_v<Cell>);
+  return std::memcmp(a.data(), b.data(), sizeof(CellRow)) == 0;
+}
+
 // How the cursor shows: hidden except while line entry waits for a key.
 enum class CursorShape { kHidden, kUnderline, kHalfBlock };
 
@@ -38,7 +51,8 @@ class TextScreen {
   void SetBellHandler(std::function<void()> handler);
 
   // Rows and columns count from 1.
-  const Cell& CellAt(int row, int column) const;
+  const Cell& CellAt(int row, int column) const { return cells_[row - 1][column - 1]; }
+  const CellRow& RowAt(int row) const { return cells_[row - 1]; }
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }
   int foreground() const { return foreground_; }
@@ -78,7 +92,7 @@ class TextScreen {
   void Touch() { ++revision_; }
   Cell CurrentCell(uint8_t code) const;
 
-  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  std::array<CellRow, kRows> cells_{};
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   int foreground_ = 7;

@@ -129,9 +129,12 @@ void TerminalRenderer::Render(const console::TextScreen& screen, std::string& ou
   }
   if (!sent_valid_) BeginFullRedraw(out);
   for (int row = 1; row <= visible_rows(); ++row) {
+    const console::CellRow& cells = screen.RowAt(row);
+    console::CellRow& sent_row = sent_[row - 1];
+    if (sent_valid_ && console::SameCells(cells, sent_row)) continue;
     for (int column = 1; column <= console::kColumns; ++column) {
-      const console::Cell& cell = screen.CellAt(row, column);
-      console::Cell& sent = sent_[row - 1][column - 1];
+      const console::Cell& cell = cells[column - 1];
+      console::Cell& sent = sent_row[column - 1];
       if (sent_valid_ && cell == sent) continue;
       DrawCell(row, column, cell, out);
       sent = cell;

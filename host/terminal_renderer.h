@@ -101,7 +101,7 @@ class TerminalRenderer {
   int rows_;
   int columns_;
 
-  std::array<std::array<console::Cell, console::kColumns>, console::kRows> sent_{};
+  std::array<console::CellRow, console::kRows> sent_{};
   bool sent_valid_ = false;
   bool showing_notice_ = false;
   std::optional<Pen> pen_;       // the terminal's colours, when known
