@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "console/program_end.h"
 #include "host/locale_charset.h"
@@ -136,9 +138,9 @@ CursesHost::CursesHost(int input_fd, int output_fd) : input_fd_(input_fd), outpu
   decoder_ = KeyDecoder(saved_.c_cc[VERASE]);
   InstallSignalHandlers();
   EnterRawMode();
-  std::string out;
-  renderer_->Start(out);
-  Write(out);
+  // Held back and sent with the first frame, so the terminal (and whoever
+  // reads it) gets the first screen in one piece.
+  renderer_->Start(held_output_);
 }
 
 CursesHost::~CursesHost() {
@@ -353,8 +355,15 @@ void CursesHost::ExpireEscape() {
   }
 }
 
-// Writes all of `bytes`; a terminal that stops taking output is given up.
-void CursesHost::Write(const std::string& bytes) {
+// Writes any held output and all of `bytes`; a terminal that stops taking
+// output is given up.
+void CursesHost::Write(std::string_view bytes) {
+  std::string joined;
+  if (!held_output_.empty()) {
+    joined = std::exchange(held_output_, std::string());
+    joined += bytes;
+    bytes = joined;
+  }
   size_t done = 0;
   while (!output_gone_ && done < bytes.size()) {
     const ssize_t count = write(output_fd_, bytes.data() + done, bytes.size() - done);

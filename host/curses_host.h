@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "console/host.h"
 #include "console/keyboard.h"
@@ -57,7 +58,7 @@ class CursesHost : public console::Host {
   void EndByHangUp();
   void ExpireEscape();
   void Redraw();
-  void Write(const std::string& bytes);
+  void Write(std::string_view bytes);
   void ReadSize(int& rows, int& columns) const;
 
   int input_fd_;
@@ -72,6 +73,8 @@ class CursesHost : public console::Host {
   std::chrono::steady_clock::time_point last_byte_{};
   // What the last wait saw on the terminal, until the bytes are read.
   short input_events_ = 0;
+  // Output made before the first frame, sent together with it.
+  std::string held_output_;
 };
 
 }  // namespace host
