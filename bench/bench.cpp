@@ -83,6 +83,9 @@ std::vector<Program> Programs() {
        {"x", "\x7f"}},
       // The kernel's own echo in cooked mode.
       {"cat", {"/bin/cat"}, nullptr, {}, {"x", "\x7f"}},
+      // A program that only echoes, in raw mode as every full-screen
+      // program is: the least such a program can do.
+      {"raw echo", {RAW_ECHO_BINARY}, nullptr, {}, {"x", "\x7f"}},
   };
 }
 
