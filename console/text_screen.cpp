@@ -1,5 +1,6 @@
 #include "console/text_screen.h"
 
+#include <atomic>
 #include <utility>
 
 #include "console/fatal_error.h"
@@ -32,10 +33,24 @@ void RequireColours(int foreground, int background, int border) {
   }
 }
 
+// Every row revision ever given out is new, so that equal revisions mean
+// equal cells across all screens.
+uint64_t NewRowRevision() {
+  static std::atomic<uint64_t> last_revision{0};
+  return last_revision.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 TextScreen::TextScreen() {
   for (auto& row : cells_) row.fill(CurrentCell(kBlank));
+  AllRowsChanged();
+}
+
+void TextScreen::RowChanged(int row_index) { row_revisions_[row_index] = NewRowRevision(); }
+
+void TextScreen::AllRowsChanged() {
+  for (int row_index = 0; row_index < kRows; ++row_index) RowChanged(row_index);
 }
 
 void TextScreen::SetBellHandler(std::function<void()> handler) { bell_ = std::move(handler); }
@@ -52,9 +67,9 @@ void TextScreen::SetTextMode() {
 
 void TextScreen::ClearScreen() {
   for (auto& row : cells_) row.fill(CurrentCell(kBlank));
+  AllRowsChanged();
   cursor_row_ = 1;
   cursor_column_ = 1;
-  Touch();
 }
 
 void TextScreen::Locate(int row, int column) {
@@ -63,7 +78,6 @@ void TextScreen::Locate(int row, int column) {
   }
   cursor_row_ = row;
   cursor_column_ = column;
-  Touch();
 }
 
 void TextScreen::SetColor(int foreground) { SetColor(foreground, background_, border_); }
@@ -73,7 +87,6 @@ void TextScreen::SetColor(int foreground, int background, int border) {
   foreground_ = foreground;
   background_ = background;
   border_ = border;
-  Touch();
 }
 
 void TextScreen::PrintText(std::string_view text) {
@@ -133,10 +146,10 @@ void TextScreen::WriteChar(uint8_t code) {
         --cursor_row_;
         cursor_column_ = kColumns;
       }
-      Touch();
-      return;
+          return;
     default:
       cells_[cursor_row_ - 1][cursor_column_ - 1] = CurrentCell(code);
+      RowChanged(cursor_row_ - 1);
       Advance();
       return;
   }
@@ -154,7 +167,6 @@ void TextScreen::Advance() {
     return;
   }
   ++cursor_column_;
-  Touch();
 }
 
 void TextScreen::LineEnd() {
@@ -166,19 +178,18 @@ void TextScreen::LineEnd() {
     Scroll();
     cursor_row_ = kScrollRows;
   }
-  Touch();
 }
 
 void TextScreen::Scroll() {
   for (int row = 0; row + 1 < kScrollRows; ++row) cells_[row] = cells_[row + 1];
   cells_[kScrollRows - 1].fill(CurrentCell(kBlank));
+  for (int row_index = 0; row_index < kScrollRows; ++row_index) RowChanged(row_index);
   ++scroll_count_;
 }
 
 void TextScreen::CloseForExit() {
   LineEnd();
   cursor_shape_ = CursorShape::kUnderline;
-  Touch();
 }
 
 void TextScreen::EndProgram() {

@@ -62,9 +62,11 @@ class TextScreen {
   void SetCursorShape(CursorShape shape) { cursor_shape_ = shape; }
   // Counts every scroll of rows 1 to 24 since start; line entry follows it.
   uint64_t scroll_count() const { return scroll_count_; }
-  // Counts every change to cells, cursor, colours or cursor shape, so a host
-  // can tell cheaply whether anything needs drawing.
-  uint64_t revision() const { return revision_; }
+  // Names the cells a row holds: it changes whenever the row's cells do,
+  // and no other content, on this screen or another, ever gets the same
+  // number. A host that drew a row at one revision need not look at the row
+  // again while the revision stays.
+  uint64_t RowRevision(int row) const { return row_revisions_[row - 1]; }
 
   void SetTextMode();
   void ClearScreen();
@@ -89,7 +91,8 @@ class TextScreen {
  private:
   void Advance();
   void Scroll();
-  void Touch() { ++revision_; }
+  void RowChanged(int row_index);
+  void AllRowsChanged();
   Cell CurrentCell(uint8_t code) const;
 
   std::array<CellRow, kRows> cells_{};
@@ -100,7 +103,7 @@ class TextScreen {
   int border_ = 0;
   CursorShape cursor_shape_ = CursorShape::kHidden;
   uint64_t scroll_count_ = 0;
-  uint64_t revision_ = 0;
+  std::array<uint64_t, kRows> row_revisions_{};
   std::function<void()> bell_;
 };
 

@@ -129,6 +129,13 @@ void TerminalRenderer::Render(const console::TextScreen& screen, std::string& ou
   }
   if (!sent_valid_) BeginFullRedraw(out);
   for (int row = 1; row <= visible_rows(); ++row) {
+    // Rows the screen has not changed since they were sent are not even
+    // looked at: after the game sleeps they are no longer in the processor's
+    // caches, and reading 2000 cells at every key would cost more than all
+    // else the key does.
+    const uint64_t revision = screen.RowRevision(row);
+    if (sent_valid_ && sent_revisions_[row - 1] == revision) continue;
+    sent_revisions_[row - 1] = revision;
     const console::CellRow& cells = screen.RowAt(row);
     console::CellRow& sent_row = sent_[row - 1];
     if (sent_valid_ && console::SameCells(cells, sent_row)) continue;

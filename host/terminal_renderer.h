@@ -102,6 +102,8 @@ class TerminalRenderer {
   int columns_;
 
   std::array<console::CellRow, console::kRows> sent_{};
+  // The screen's revision of each row in sent_; 0 for none.
+  std::array<uint64_t, console::kRows> sent_revisions_{};
   bool sent_valid_ = false;
   bool showing_notice_ = false;
   std::optional<Pen> pen_;       // the terminal's colours, when known

@@ -173,6 +173,28 @@ TEST(TerminalRendererTest, SendsOnlyWhatChanged) {
   EXPECT_EQ(terminal.vterm.RowText(3), "  ║BORD║");
 }
 
+// Rows are skipped by the screen's record of what changed; screens that
+// were never drawn, and copies that went their own way, must still show
+// exactly their own cells.
+TEST(TerminalRendererTest, ShowsEachOfSeveralScreensAsItIs) {
+  Terminal terminal("xterm-256color", true);
+  console::TextScreen first;
+  first.PrintText("FIRST");
+  console::TextScreen second;
+  second.PrintText("SECOND");
+  console::TextScreen copy = first;
+  copy.PrintText("!");
+  terminal.Show(first);
+  terminal.Show(second);
+  EXPECT_EQ(terminal.vterm.RowText(1), "SECOND");
+  terminal.Show(first);
+  EXPECT_EQ(terminal.vterm.RowText(1), "FIRST");
+  terminal.Show(copy);
+  EXPECT_EQ(terminal.vterm.RowText(1), "FIRST!");
+  terminal.Show(first);
+  EXPECT_EQ(terminal.vterm.RowText(1), "FIRST");
+}
+
 TEST(TerminalRendererTest, EchoesATypedAndAnErasedKeyInAFewBytes) {
   Terminal terminal("xterm-256color", true);
   console::TextScreen screen = FramedScreen();
