@@ -180,7 +180,10 @@ void CursesHost::Show(const console::TextScreen& screen) {
 void CursesHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
   for (;;) {
     HandleSignals();
-    ReadAvailableBytes();
+    // A wait asks the terminal only by sleeping on it. Any further call
+    // between drawing and sleeping would hold back the kernel's delivery of
+    // what was drawn, which runs on this processor once the program sleeps.
+    if (!wait || input_events_ != 0) ReadAvailableBytes();
     ExpireEscape();
     decoder_.TakeKeys(queue);
     if (!wait || !queue.empty() || (break_ != nullptr && break_->pending())) return;
