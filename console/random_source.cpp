@@ -1,7 +1,5 @@
 #include "console/random_source.h"
 
-#include <cmath>
-
 namespace console {
 
 float RandomSource::RandomFraction() {
@@ -21,8 +19,10 @@ int RandomSource::RandomIndex(int n) {
   // The product is rounded to single precision before the floor; a product
   // kept wider gives a different index for some states. Storing it in a
   // volatile float forces the rounding on every compiler and target.
+  // With n >= 1 the product is never negative, so the conversion's
+  // truncation is the floor.
   volatile float product = RandomFraction() * static_cast<float>(n);
-  return static_cast<int>(std::floor(product)) + 1;
+  return static_cast<int>(product) + 1;
 }
 
 }  // namespace console
