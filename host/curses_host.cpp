@@ -116,10 +116,7 @@ std::string ShownTermName() {
 
 }  // namespace
 
-CursesHost::CursesHost(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
-  if (tcgetattr(input_fd_, &saved_) != 0) {
-    throw TerminalUnusable("cannot read the terminal's settings");
-  }
+TerminalCapabilities LoadDrawableTerminal() {
   const std::string term = ShownTermName();
   std::optional<TerminalCapabilities> caps = TerminalCapabilities::Load();
   if (!caps) {
@@ -131,10 +128,18 @@ CursesHost::CursesHost(int input_fd, int output_fd) : input_fd_(input_fd), outpu
                            "\" cannot place the cursor; set TERM to your terminal's type, "
                            "for example xterm-256color");
   }
+  return std::move(*caps);
+}
+
+CursesHost::CursesHost(int input_fd, int output_fd, TerminalCapabilities caps)
+    : input_fd_(input_fd), output_fd_(output_fd) {
+  if (tcgetattr(input_fd_, &saved_) != 0) {
+    throw TerminalUnusable("cannot read the terminal's settings");
+  }
   int rows = 0;
   int columns = 0;
   ReadSize(rows, columns);
-  renderer_.emplace(std::move(*caps), EnvironmentUsesUtf8(), rows, columns);
+  renderer_.emplace(std::move(caps), EnvironmentUsesUtf8(), rows, columns);
   decoder_ = KeyDecoder(saved_.c_cc[VERASE]);
   InstallSignalHandlers();
   EnterRawMode();

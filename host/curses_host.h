@@ -22,16 +22,20 @@ struct TerminalUnusable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Reads the description of the terminal that TERM names. Throws
+// TerminalUnusable when the type is unknown or cannot place the cursor.
+TerminalCapabilities LoadDrawableTerminal();
+
 // The console's host on a real terminal: raw keyboard bytes through the key
 // decoder, the screen model through the renderer, the bell for both tones,
 // and the signals a terminal program meets. The only terminal I/O of the
 // program happens here. There is one at a time.
 class CursesHost : public console::Host {
  public:
-  // Takes over the terminal on `input_fd` and `output_fd`: saves its
-  // settings, switches to raw mode, installs the signal handlers and clears
-  // the screen. Throws TerminalUnusable.
-  CursesHost(int input_fd, int output_fd);
+  // Takes over the terminal on `input_fd` and `output_fd`, described by
+  // `caps`: saves its settings, switches to raw mode, installs the signal
+  // handlers and clears the screen. Throws TerminalUnusable.
+  CursesHost(int input_fd, int output_fd, TerminalCapabilities caps);
   // Restores the terminal if Restore has not run.
   ~CursesHost() override;
   CursesHost(const CursesHost&) = delete;

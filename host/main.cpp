@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "console/console.h"
 #include "game/program_flow.h"
@@ -19,10 +20,10 @@ constexpr int kStatusCannotStart = 2;
 // The exit status when something unforeseen ends the program.
 constexpr int kStatusFailure = 1;
 
-// Runs the game on the terminal and returns how it ended; the terminal is
-// restored when this returns or throws.
-console::ProgramEnd PlayOnTerminal() {
-  host::CursesHost host(STDIN_FILENO, STDOUT_FILENO);
+// Runs the game on the terminal described by `caps` and returns how it
+// ended; the terminal is restored when this returns or throws.
+console::ProgramEnd PlayOnTerminal(host::TerminalCapabilities caps) {
+  host::CursesHost host(STDIN_FILENO, STDOUT_FILENO, std::move(caps));
   console::Console console(host);
   const console::ProgramEnd end = console.Run(game::RunProgram);
   host.Restore();
@@ -72,7 +73,10 @@ int main(int argc, char** argv) {
   EnterWordDirectory();
   console::ProgramEnd end;
   try {
-    end = PlayOnTerminal();
+    // The terminal's description is read before the game's state is laid
+    // out on the stack, so that the description reader's large buffer and
+    // the game's state take turns with the same stack pages.
+    end = PlayOnTerminal(host::LoadDrawableTerminal());
   } catch (const host::TerminalUnusable& error) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());
     return kStatusCannotStart;
