@@ -39,6 +39,12 @@ int PutToSink(int byte) {
 // Appends a capability with its padding handled by the terminfo layer.
 void Put(std::string& out, const std::string& capability) {
   if (capability.empty()) return;
+  // Most capabilities ask for no padding and go out as they are, which
+  // keeps the terminfo layer off the path of every typed key.
+  if (capability.find("$<") == std::string::npos) {
+    out += capability;
+    return;
+  }
   tputs_sink = &out;
   tputs(capability.c_str(), 1, PutToSink);
   tputs_sink = nullptr;
