@@ -146,7 +146,7 @@ void TextScreen::WriteChar(uint8_t code) {
         --cursor_row_;
         cursor_column_ = kColumns;
       }
-          return;
+      return;
     default:
       cells_[cursor_row_ - 1][cursor_column_ - 1] = CurrentCell(code);
       RowChanged(cursor_row_ - 1);
