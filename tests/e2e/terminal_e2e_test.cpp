@@ -62,6 +62,10 @@ TEST(TerminalE2eTest, EveryKindOfTerminalShowsAReadableTitleAndTakesKeys) {
       {"linux console, C locale", {"TERM=linux", "LANG=C"}, "┌──"},
       {"screen, UTF-8", {"TERM=screen"}, "╒══"},
       {"linux console, UTF-8", {"TERM=linux"}, "╒══"},
+      // The terminal decodes what the locale's name says, even when that
+      // locale is not installed on this machine.
+      {"xterm, UTF-8 locale not installed", {"TERM=xterm", "LANG=xx_XX.UTF-8"}, "╒══"},
+      {"xterm, LC_ALL=C over a UTF-8 LANG", {"TERM=xterm", "LC_ALL=C"}, "┌──"},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);

@@ -277,7 +277,10 @@ class TerminalSession {
     if (chdir(directory_.path().c_str()) != 0) _exit(127);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
+    // The character set is the first of LC_ALL, LC_CTYPE and LANG that is
+    // set; only LANG may speak unless a test says otherwise.
     unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> arguments;
     for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
