@@ -2,11 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace console {
 
@@ -27,14 +25,6 @@ struct Cell {
 
 // One row of the screen, columns 1 to 80.
 using CellRow = std::array<Cell, kColumns>;
-
-// Tells whether two rows hold the same cells. A cell has no padding and
-// each of its bytes means something, so the rows compare as bytes: the
-// renderer asks this of every row at every key.
-inline bool SameCells(const CellRow& a, const CellRow& b) {
-  static_assert(std::has_unique_object_representations_v<Cell>);
-  return std::memcmp(a.data(), b.data(), sizeof(CellRow)) == 0;
-}
 
 // How the cursor shows: hidden except while line entry waits for a key.
 enum class CursorShape { kHidden, kUnderline, kHalfBlock };

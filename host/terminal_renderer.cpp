@@ -144,7 +144,6 @@ void TerminalRenderer::Render(const console::TextScreen& screen, std::string& ou
     sent_revisions_[row - 1] = revision;
     const console::CellRow& cells = screen.RowAt(row);
     console::CellRow& sent_row = sent_[row - 1];
-    if (sent_valid_ && console::SameCells(cells, sent_row)) continue;
     for (int column = 1; column <= console::kColumns; ++column) {
       const console::Cell& cell = cells[column - 1];
       console::Cell& sent = sent_row[column - 1];
