@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "console/file_input.h"
-#include "game/word_list.h"
 
 namespace host {
 namespace {
@@ -37,13 +36,16 @@ std::filesystem::path InstalledWordDirectory(const std::filesystem::path& progra
   return (program.parent_path() / ANAGRAMOPHONE_DATA_FROM_PROGRAM).lexically_normal();
 }
 
-bool HoldsWordList(const std::filesystem::path& directory) {
-  return console::FindInputFile(directory, game::kWordFileName).has_value();
+bool HoldsWordList(const std::filesystem::path& directory, std::string_view file_name) {
+  return console::FindInputFile(directory, file_name).has_value();
 }
 
 std::optional<std::filesystem::path> ChooseWordDirectory(const std::filesystem::path& current,
-                                                         const std::filesystem::path& installed) {
-  if (installed.empty() || HoldsWordList(current) || !HoldsWordList(installed)) return std::nullopt;
+                                                         const std::filesystem::path& installed,
+                                                         std::string_view file_name) {
+  if (installed.empty() || HoldsWordList(current, file_name) || !HoldsWordList(installed, file_name)) {
+    return std::nullopt;
+  }
   return installed;
 }
 

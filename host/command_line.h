@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -22,14 +23,16 @@ std::string VersionText();
 // finds its own list, and a program in its build tree finds none.
 std::filesystem::path InstalledWordDirectory(const std::filesystem::path& program);
 
-// Tells whether `directory` holds a word list, by the name the game opens:
-// WORD.LST, or a single entry that differs from it only in letter case.
-bool HoldsWordList(const std::filesystem::path& directory);
+// Tells whether `directory` holds the word list `file_name`, by the name the
+// game opens: that name, or a single entry that differs from it only in
+// letter case.
+bool HoldsWordList(const std::filesystem::path& directory, std::string_view file_name);
 
 // The directory the game should start in instead of `current`: the
 // installed word list's directory when it holds a list and `current` does
 // not; nothing when the game stays where it was started.
 std::optional<std::filesystem::path> ChooseWordDirectory(const std::filesystem::path& current,
-                                                         const std::filesystem::path& installed);
+                                                         const std::filesystem::path& installed,
+                                                         std::string_view file_name);
 
 }  // namespace host

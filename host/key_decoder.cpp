@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "console/keyboard.h"
-#include "host/cp437.h"
+#include "glyphs/cp437.h"
 
 namespace host {
 namespace {
@@ -350,7 +350,7 @@ void KeyDecoder::AddInUtf8(uint8_t byte) {
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   const bool valid = code_point_ >= kSmallest[sequence_.size()] && code_point_ <= 0x10FFFF &&
                      (code_point_ < 0xD800 || code_point_ > 0xDFFF);
-  const int code = valid ? CodeOfUnicode(code_point_) : -1;
+  const int code = valid ? glyphs::CodeOfUnicode(code_point_) : -1;
   // A symbol that shares a code with a control key (such as the arrow of
   // code 27) is not typed: a pasted symbol must not act as Escape, Enter or
   // the break.

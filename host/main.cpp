@@ -9,8 +9,9 @@
 
 #include "console/console.h"
 #include "game/program_flow.h"
+#include "game/word_list.h"
 #include "host/command_line.h"
-#include "host/curses_host.h"
+#include "host/terminal_host.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr int kStatusFailure = 1;
 // Runs the game on the terminal described by `caps` and returns how it
 // ended; the terminal is restored when this returns or throws.
 console::ProgramEnd PlayOnTerminal(host::TerminalCapabilities caps) {
-  host::CursesHost host(STDIN_FILENO, STDOUT_FILENO, std::move(caps));
+  host::TerminalHost host(STDIN_FILENO, STDOUT_FILENO, std::move(caps));
   console::Console console(host);
   const console::ProgramEnd end = console.Run(game::RunProgram);
   host.Restore();
@@ -38,7 +39,8 @@ void EnterWordDirectory() {
   if (failure) return;
   const std::filesystem::path current = std::filesystem::current_path(failure);
   if (failure) return;
-  if (const auto directory = host::ChooseWordDirectory(current, host::InstalledWordDirectory(program))) {
+  if (const auto directory = host::ChooseWordDirectory(current, host::InstalledWordDirectory(program),
+                                                          game::kWordFileName)) {
     // When the move fails the game stays here and reports the missing file.
     std::filesystem::current_path(*directory, failure);
   }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "host/cp437.h"
+#include "glyphs/cp437.h"
 
 namespace host {
 namespace {
@@ -244,10 +244,10 @@ void TerminalRenderer::DrawCell(int row, int column, const console::Cell& cell, 
 
 void TerminalRenderer::PutGlyph(uint8_t code, std::string& out) {
   if (utf8_) {
-    out += Utf8Of(code);
+    out += glyphs::Utf8Of(code);
     return;
   }
-  const Glyph& glyph = GlyphOf(code);
+  const glyphs::Glyph& glyph = glyphs::GlyphOf(code);
   const char drawn = glyph.acs != 0 ? LineDrawingByte(glyph.acs) : 0;
   SetLineDrawing(drawn != 0, out);
   if (drawn != 0) out += drawn;

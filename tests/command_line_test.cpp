@@ -71,7 +71,7 @@ TEST(CommandLineTest, StartsInTheInstalledListsDirectoryOnlyWhenTheCurrentHasNoL
     for (const char* file : test.current_files) current.Write(file, "WORD\r\n");
     if (test.installed_exists) std::filesystem::create_directories(installed);
     for (const char* file : test.installed_files) top.Write("share/games/anagramophone/" + std::string(file), "WORD\r\n");
-    const auto chosen = host::ChooseWordDirectory(current.path(), installed);
+    const auto chosen = host::ChooseWordDirectory(current.path(), installed, "WORD.LST");
     if (test.moves) {
       EXPECT_EQ(chosen, installed);
     } else {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/text_screen.h"
-#include "host/cp437.h"
+#include "glyphs/cp437.h"
 
 namespace testing_support {
 
@@ -13,8 +13,8 @@ inline std::string RowText(const console::TextScreen& screen, int row) {
   size_t kept = 0;
   for (int column = 1; column <= console::kColumns; ++column) {
     const uint8_t code = screen.CellAt(row, column).code;
-    text += host::Utf8Of(code);
-    if (host::GlyphOf(code).unicode != U' ') kept = text.size();
+    text += glyphs::Utf8Of(code);
+    if (glyphs::GlyphOf(code).unicode != U' ') kept = text.size();
   }
   text.resize(kept);
   return text;

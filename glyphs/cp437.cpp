@@ -1,8 +1,8 @@
-#include "host/cp437.h"
+#include "glyphs/cp437.h"
 
 #include <array>
 
-namespace host {
+namespace glyphs {
 namespace {
 
 // One row per code: the Unicode character of the same shape, an ASCII
@@ -297,4 +297,4 @@ int CodeOfUnicode(char32_t unicode) {
   return -1;
 }
 
-}  // namespace host
+}  // namespace glyphs

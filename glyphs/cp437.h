@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace glyphs {
 
 // How one code page 437 character is shown on a terminal.
 struct Glyph {
@@ -22,4 +22,4 @@ std::string Utf8Of(uint8_t code);
 // has none. Printable ASCII maps to itself.
 int CodeOfUnicode(char32_t unicode);
 
-}  // namespace host
+}  // namespace glyphs

@@ -30,16 +30,16 @@ TerminalCapabilities LoadDrawableTerminal();
 // decoder, the screen model through the renderer, the bell for both tones,
 // and the signals a terminal program meets. The only terminal I/O of the
 // program happens here. There is one at a time.
-class CursesHost : public console::Host {
+class TerminalHost : public console::Host {
  public:
   // Takes over the terminal on `input_fd` and `output_fd`, described by
   // `caps`: saves its settings, switches to raw mode, installs the signal
   // handlers and clears the screen. Throws TerminalUnusable.
-  CursesHost(int input_fd, int output_fd, TerminalCapabilities caps);
+  TerminalHost(int input_fd, int output_fd, TerminalCapabilities caps);
   // Restores the terminal if Restore has not run.
-  ~CursesHost() override;
-  CursesHost(const CursesHost&) = delete;
-  CursesHost& operator=(const CursesHost&) = delete;
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
 
   // Hands the terminal back exactly as it was found, with the last screen
   // left standing and the cursor below it. Safe to call more than once.

@@ -1,4 +1,4 @@
-#include "host/curses_host.h"
+#include "host/terminal_host.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -131,7 +131,7 @@ TerminalCapabilities LoadDrawableTerminal() {
   return std::move(*caps);
 }
 
-CursesHost::CursesHost(int input_fd, int output_fd, TerminalCapabilities caps)
+TerminalHost::TerminalHost(int input_fd, int output_fd, TerminalCapabilities caps)
     : input_fd_(input_fd), output_fd_(output_fd) {
   if (tcgetattr(input_fd_, &saved_) != 0) {
     throw TerminalUnusable("cannot read the terminal's settings");
@@ -148,7 +148,7 @@ CursesHost::CursesHost(int input_fd, int output_fd, TerminalCapabilities caps)
   renderer_->Start(held_output_);
 }
 
-CursesHost::~CursesHost() {
+TerminalHost::~TerminalHost() {
   try {
     Restore();
   } catch (...) {
@@ -156,7 +156,7 @@ CursesHost::~CursesHost() {
   }
 }
 
-void CursesHost::Restore() {
+void TerminalHost::Restore() {
   if (restored_) return;
   restored_ = true;
   std::string out;
@@ -166,12 +166,12 @@ void CursesHost::Restore() {
   RemoveSignalHandlers();
 }
 
-void CursesHost::ConnectBreak(console::BreakFlag& flag) {
+void TerminalHost::ConnectBreak(console::BreakFlag& flag) {
   break_ = &flag;
   signal_state.break_flag.store(&flag);
 }
 
-void CursesHost::Show(const console::TextScreen& screen) {
+void TerminalHost::Show(const console::TextScreen& screen) {
   last_screen_ = &screen;
   if (signal_state.resized != 0) {
     Redraw();
@@ -182,7 +182,7 @@ void CursesHost::Show(const console::TextScreen& screen) {
   Write(out);
 }
 
-void CursesHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
+void TerminalHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
   for (;;) {
     HandleSignals();
     // A wait asks the terminal only by sleeping on it. Any further call
@@ -202,14 +202,14 @@ void CursesHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
   }
 }
 
-void CursesHost::Sound(console::Tone) {
+void TerminalHost::Sound(console::Tone) {
   // The terminal has one sound; both tones ring it once.
   std::string out;
   renderer_->Ring(out);
   Write(out);
 }
 
-void CursesHost::EnterRawMode() {
+void TerminalHost::EnterRawMode() {
   termios raw = saved_;
   // Every key arrives as its bytes: no line editing, no echo, no signals
   // from Ctrl+C, Ctrl+Z or Ctrl+\, no flow control, CR kept as CR.
@@ -221,7 +221,7 @@ void CursesHost::EnterRawMode() {
   tcsetattr(input_fd_, TCSANOW, &raw);
 }
 
-void CursesHost::InstallSignalHandlers() {
+void TerminalHost::InstallSignalHandlers() {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
     throw TerminalUnusable("cannot create a pipe for signals");
@@ -251,7 +251,7 @@ void CursesHost::InstallSignalHandlers() {
   }
 }
 
-void CursesHost::RemoveSignalHandlers() {
+void TerminalHost::RemoveSignalHandlers() {
   for (size_t i = 0; i < kHandledSignals.size(); ++i) {
     sigaction(kHandledSignals[i], &signal_state.previous[i], nullptr);
   }
@@ -263,7 +263,7 @@ void CursesHost::RemoveSignalHandlers() {
 
 // Acts on the signals that arrived since the last look; an ending signal
 // ends the program from here, by exception.
-void CursesHost::HandleSignals() {
+void TerminalHost::HandleSignals() {
   // The flags are read after the drain: a signal that comes later leaves
   // its byte in the pipe and wakes the next wait.
   if (signal_state.woken != 0) {
@@ -280,7 +280,7 @@ void CursesHost::HandleSignals() {
 
 // Hands the terminal back while the program is stopped (a suspend sent
 // from outside; Ctrl+Z itself is only the typed code 26).
-void CursesHost::Stop() {
+void TerminalHost::Stop() {
   signal_state.stop_requested = 0;
   std::string out;
   renderer_->Finish(out);
@@ -298,14 +298,14 @@ void CursesHost::Stop() {
 }
 
 // After a stop the terminal may hold other settings and other contents.
-void CursesHost::ResumeAfterStop() {
+void TerminalHost::ResumeAfterStop() {
   signal_state.continued = 0;
   EnterRawMode();
   signal_state.resized = 1;
   Redraw();
 }
 
-void CursesHost::Redraw() {
+void TerminalHost::Redraw() {
   signal_state.resized = 0;
   int rows = 0;
   int columns = 0;
@@ -319,7 +319,7 @@ void CursesHost::Redraw() {
 
 // Reads whatever the terminal holds into the decoder, without waiting. A
 // terminal that went away ends the program.
-void CursesHost::ReadAvailableBytes() {
+void TerminalHost::ReadAvailableBytes() {
   for (int reads = 0; reads < kMaxReadsPerCollection; ++reads) {
     // A wait that just reported the terminal's state saves asking again.
     short events = input_events_;
@@ -346,18 +346,18 @@ void CursesHost::ReadAvailableBytes() {
 
 // Sleeps until the terminal has input, a signal arrives or `timeout_ms`
 // passes (-1: no limit).
-void CursesHost::WaitForInput(int timeout_ms) {
+void TerminalHost::WaitForInput(int timeout_ms) {
   pollfd fds[2] = {{input_fd_, POLLIN, 0}, {signal_state.wake_read, POLLIN, 0}};
   if (poll(fds, 2, timeout_ms) > 0) input_events_ = fds[0].revents;
 }
 
-void CursesHost::EndByHangUp() {
+void TerminalHost::EndByHangUp() {
   // Nothing can be shown on a terminal that is gone.
   output_gone_ = true;
   EndBySignal(SIGHUP);
 }
 
-void CursesHost::ExpireEscape() {
+void TerminalHost::ExpireEscape() {
   if (decoder_.holds_partial() && std::chrono::steady_clock::now() - last_byte_ >= kEscapeDelay) {
     decoder_.Timeout();
   }
@@ -365,7 +365,7 @@ void CursesHost::ExpireEscape() {
 
 // Writes any held output and all of `bytes`; a terminal that stops taking
 // output is given up.
-void CursesHost::Write(std::string_view bytes) {
+void TerminalHost::Write(std::string_view bytes) {
   std::string joined;
   if (!held_output_.empty()) {
     joined = std::exchange(held_output_, std::string());
@@ -388,7 +388,7 @@ void CursesHost::Write(std::string_view bytes) {
   }
 }
 
-void CursesHost::ReadSize(int& rows, int& columns) const {
+void TerminalHost::ReadSize(int& rows, int& columns) const {
   winsize size{};
   if (ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     rows = size.ws_row;
