@@ -29,7 +29,12 @@ std::string HelpText(const std::string& program_name) {
          "See " + program_name + "(6) for the keys and the word file's form.\n";
 }
 
-std::string VersionText() { return "Anagramophone II " ANAGRAMOPHONE_VERSION "\n"; }
+std::string VersionText() {
+  return "Anagramophone II " ANAGRAMOPHONE_VERSION "\n"
+         "Copyright 2026 The Anagramophone II developers\n"
+         "Released under the MIT licence: free to use, change and pass on,\n"
+         "with no warranty.\n";
+}
 
 std::filesystem::path InstalledWordDirectory(const std::filesystem::path& program) {
   if (program.empty()) return {};

@@ -37,7 +37,9 @@ TEST(CommandLineTest, HelpNamesTheFlagsAndTheManualPage) {
   const std::string help = host::HelpText("anagramophone");
   EXPECT_EQ(help.substr(0, help.find('\n')), "Usage: anagramophone [--help | --version]");
   EXPECT_NE(help.find("anagramophone(6)"), std::string::npos);
-  EXPECT_EQ(host::VersionText(), "Anagramophone II 1.0.0\n");
+  const std::string version = host::VersionText();
+  EXPECT_EQ(version.substr(0, version.find('\n')), "Anagramophone II 1.0.0");
+  EXPECT_NE(version.find("MIT licence"), std::string::npos);
 }
 
 TEST(CommandLineTest, FindsTheInstalledListBesideTheGamesDirectory) {
