@@ -11,6 +11,9 @@ namespace host {
 namespace {
 
 constexpr uint8_t kEscapeByte = 27;
+// The one-byte form of Escape and '[' that terminals set to 8-bit controls
+// send; in UTF-8 it arrives as the character U+009B.
+constexpr uint8_t kControlSequenceIntroducer = 0x9B;
 constexpr uint8_t kDeleteByte = 127;
 constexpr uint8_t kLineFeed = 10;
 // A sequence longer than this is no key; it is dropped when it ends.
@@ -84,6 +87,9 @@ constexpr AltRun kAltRuns[] = {
 constexpr int kShiftBit = 1;
 constexpr int kAltBit = 2;
 constexpr int kCtrlBit = 4;
+// The largest modifier parameter: Shift, Alt, Ctrl and Meta together. A
+// larger one is no key but a report, such as the cursor position "[24;80R".
+constexpr int kMaxModifier = 16;
 
 // The scan code of `key` under the modifier parameter `modifier` (1 = none).
 uint8_t ScanUnder(const SequenceKey& key, int modifier) {
@@ -226,6 +232,8 @@ void KeyDecoder::AddInGround(uint8_t byte) {
   if (byte == kEscapeByte) {
     state_ = State::kEscape;
     sequence_.clear();
+  } else if (byte == kControlSequenceIntroducer) {
+    StartControlSequence();
   } else if (byte == console::keycode::kEnter || byte == kLineFeed) {
     EmitChar(console::keycode::kEnter);
   } else if (byte == console::keycode::kBackspace || byte == kDeleteByte || erase) {
@@ -241,8 +249,7 @@ void KeyDecoder::AddInGround(uint8_t byte) {
 
 void KeyDecoder::AddAfterEscape(uint8_t byte) {
   if (byte == '[') {
-    state_ = State::kControlSequence;
-    sequence_ = "[";
+    StartControlSequence();
   } else if (byte == 'O') {
     state_ = State::kSingleShift;
     sequence_ = "O";
@@ -258,6 +265,11 @@ void KeyDecoder::AddAfterEscape(uint8_t byte) {
     Reset();
     AddInGround(byte);
   }
+}
+
+void KeyDecoder::StartControlSequence() {
+  state_ = State::kControlSequence;
+  sequence_ = "[";
 }
 
 void KeyDecoder::AddInSequence(uint8_t byte) {
@@ -292,7 +304,7 @@ void KeyDecoder::FinishSequence() {
   }
   int modifier = 1;
   const SequenceKey* key = too_long_ ? nullptr : LookUpSequence(sequence_, modifier);
-  if (key != nullptr) {
+  if (key != nullptr && modifier <= kMaxModifier) {
     if (const uint8_t scan = ScanUnder(*key, modifier)) EmitScan(scan);
   }
   Reset();
@@ -350,6 +362,12 @@ void KeyDecoder::AddInUtf8(uint8_t byte) {
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   const bool valid = code_point_ >= kSmallest[sequence_.size()] && code_point_ <= 0x10FFFF &&
                      (code_point_ < 0xD800 || code_point_ > 0xDFFF);
+  if (valid && code_point_ == kControlSequenceIntroducer) {
+    // A terminal report in 8-bit form; it is dropped whole like its 7-bit
+    // form, never typed.
+    StartControlSequence();
+    return;
+  }
   const int code = valid ? glyphs::CodeOfUnicode(code_point_) : -1;
   // A symbol that shares a code with a control key (such as the arrow of
   // code 27) is not typed: a pasted symbol must not act as Escape, Enter or

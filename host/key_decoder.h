@@ -49,6 +49,7 @@ class KeyDecoder {
   void AddInControlString(uint8_t byte);
   void AddInMouseReport();
   void StartUtf8(uint8_t byte);
+  void StartControlSequence();
   void FinishSequence();
   void Reset();
   void EmitChar(uint8_t code);

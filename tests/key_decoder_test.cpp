@@ -94,6 +94,11 @@ const Case kCases[] = {
     {"an unfinished report string is dropped at the pause", {"\x1b]11;rg", "q"}, {"q"}},
     {"an old-style mouse report drops its three raw bytes", {"\x1b[M !!k"}, {"k"}},
     {"a mouse report in the extended form is dropped", {"\x1b[<0;12;5Mk"}, {"k"}},
+    {"a cursor report is dropped whole", {"a\x1b[24;80Rb"}, {"a", "b"}},
+    {"an 8-bit cursor report is dropped whole", {"a\x9b" "24;80Rb"}, {"a", "b"}},
+    {"an 8-bit cursor report in UTF-8 is dropped whole", {"a\xc2\x9b" "24;80Rb"}, {"a", "b"}},
+    {"keys in 8-bit form", {"\x9b" "A\xc2\x9b" "3~"},
+     {ExtendedKey(scan::kUp), ExtendedKey(scan::kDelete)}},
 };
 
 TEST(KeyDecoderTest, DecodesTerminalSequences) {

@@ -178,11 +178,12 @@ TEST(HostileTerminalE2eTest, EveryTerminalTypeAndLocaleShowsTheGameOrAClearMessa
 }
 
 // What a terminal sends besides keys (mouse and cursor reports, focus
-// events, the paste brackets, a lone C1 byte) never reaches the line.
+// events, the paste brackets, reports in 8-bit form, a lone C1 byte) never
+// reaches the line.
 TEST(HostileTerminalE2eTest, TerminalReportsInLineEntryAreNotTyped) {
   TerminalSession session;
   ReachWait(session, 2);
-  session.Send("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[200~ok\x1b[201~\x1b[I\x1b[O\x1b[12;40R\x9bz\r");
+  session.Send("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[200~ok\x1b[201~\x1b[I\x1b[O\x1b[12;40R\x9b" "24;80R\xc2\x9b" "24;80R\x85z\r");
   ASSERT_TRUE(session.WaitFor(kConfirm));
   EXPECT_EQ(session.screen().RowText(3), " OKZ");
 }
