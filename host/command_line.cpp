@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include <string_view>
+#include <utility>
 
 #include "console/file_input.h"
 
@@ -9,24 +10,76 @@ namespace {
 
 constexpr std::string_view kHelpFlag = "--help";
 constexpr std::string_view kVersionFlag = "--version";
+constexpr std::string_view kRandomFlag = "--random";
+constexpr std::string_view kRandomShortFlag = "-r";
+// Ends the options; what follows would be operands, which the game has none of.
+constexpr std::string_view kEndOfOptions = "--";
+
+// An argument as it may be shown in a message: it comes from outside, so
+// any byte that is not printable ASCII shows as '?' and cannot act on the
+// terminal the message goes to.
+std::string Shown(std::string_view argument) {
+  std::string shown(argument);
+  for (char& c : shown) {
+    if (c < 0x20 || c > 0x7E) c = '?';
+  }
+  return shown;
+}
+
+// The usage error that `argument` makes, or nothing when the game takes it.
+std::string FaultOf(std::string_view argument) {
+  if (argument == kRandomFlag || argument == kRandomShortFlag) return {};
+  if (argument.size() > 1 && argument.front() == '-') {
+    return "unknown option \"" + Shown(argument) + "\"";
+  }
+  return "unexpected argument \"" + Shown(argument) + "\"";
+}
+
+std::string UsageLine(const std::string& program_name) {
+  return "Usage: " + program_name + " [-r | --random] [--help | --version]\n";
+}
 
 }  // namespace
 
-Request ReadRequest(int argc, const char* const* argv) {
+CommandLine ReadCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
-    if (argv[i] == kHelpFlag) return Request::kHelp;
-    if (argv[i] == kVersionFlag) return Request::kVersion;
+    if (argv[i] == kHelpFlag) return {Request::kHelp, false, {}};
+    if (argv[i] == kVersionFlag) return {Request::kVersion, false, {}};
   }
-  return Request::kPlay;
+  CommandLine line;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == kEndOfOptions && !options_ended) {
+      options_ended = true;
+      continue;
+    }
+    std::string fault = options_ended ? "unexpected argument \"" + Shown(argument) + "\""
+                                      : FaultOf(argument);
+    if (!fault.empty()) return {Request::kUsageError, false, std::move(fault)};
+    line.random = true;
+  }
+  return line;
 }
 
 std::string HelpText(const std::string& program_name) {
-  return "Usage: " + program_name + " [--help | --version]\n"
+  return UsageLine(program_name) +
          "A word game for the text console: unscramble five words a game.\n"
+         "\n"
+         "  -r, --random  start the random generator from the clock, so that each\n"
+         "                start deals other words; without it every start deals\n"
+         "                the same first game\n"
+         "  --help        print this text and exit\n"
+         "  --version     print the version and exit\n"
+         "\n"
          "Reads WORD.LST from the current directory, or from the installed\n"
          "word list's directory when the current one holds none.\n"
          "Needs a terminal of at least 80 columns and 24 rows.\n"
          "See " + program_name + "(6) for the keys and the word file's form.\n";
+}
+
+std::string UsageErrorText(const std::string& program_name, const std::string& fault) {
+  return program_name + ": " + fault + "\n" + UsageLine(program_name);
 }
 
 std::string VersionText() {

@@ -7,16 +7,27 @@
 
 namespace host {
 
-// What the command line asks for. The game takes no other arguments and
-// ignores any it does not know.
-enum class Request { kPlay, kHelp, kVersion };
+// What the command line asks for: to play, one of the two texts, or
+// nothing it can do (an unknown option or an argument the game takes none of).
+enum class Request { kPlay, kHelp, kVersion, kUsageError };
 
-// The first of --help and --version among the arguments, or kPlay.
-Request ReadRequest(int argc, const char* const* argv);
+struct CommandLine {
+  Request request = Request::kPlay;
+  // -r or --random: the generator starts from the clock.
+  bool random = false;
+  // For kUsageError, what is wrong, in one line fit to show on a terminal.
+  std::string fault;
+};
+
+// Reads the arguments. The first of --help and --version wins over anything
+// else; otherwise any argument but -r and --random is a usage error.
+CommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // The text printed for --help or --version.
 std::string HelpText(const std::string& program_name);
 std::string VersionText();
+// What a usage error prints: what is wrong, then the usage line.
+std::string UsageErrorText(const std::string& program_name, const std::string& fault);
 
 // The installed word list's directory for the program file `program`:
 // found from where the program stands, so that an install under any prefix

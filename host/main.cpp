@@ -1,9 +1,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -18,14 +21,27 @@ namespace {
 constexpr const char* kProgramName = "anagramophone";
 // The exit status when the game cannot start at all.
 constexpr int kStatusCannotStart = 2;
+// The exit status for a command line the game cannot follow.
+constexpr int kStatusUsage = 2;
 // The exit status when something unforeseen ends the program.
 constexpr int kStatusFailure = 1;
 
+// A start for the generator taken from the clock: its nanoseconds folded
+// into the generator's 24 bits, so that even two starts within a second
+// differ.
+uint32_t GeneratorStateFromClock() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto nanoseconds = static_cast<uint64_t>(std::chrono::nanoseconds(now).count());
+  return static_cast<uint32_t>(nanoseconds ^ (nanoseconds >> 24) ^ (nanoseconds >> 48));
+}
+
 // Runs the game on the terminal described by `caps` and returns how it
-// ended; the terminal is restored when this returns or throws.
-console::ProgramEnd PlayOnTerminal(host::TerminalCapabilities caps) {
+// ended; the terminal is restored when this returns or throws. With
+// `random`, the generator starts from the clock instead of its fixed start.
+console::ProgramEnd PlayOnTerminal(host::TerminalCapabilities caps, bool random) {
   host::TerminalHost host(STDIN_FILENO, STDOUT_FILENO, std::move(caps));
   console::Console console(host);
+  if (random) console.random.set_state(GeneratorStateFromClock());
   const console::ProgramEnd end = console.Run(game::RunProgram);
   host.Restore();
   return end;
@@ -46,15 +62,19 @@ void EnterWordDirectory() {
   }
 }
 
-// Prints the text asked for by --help or --version; false when the
+// Prints the text asked for by --help or --version, or what is wrong with
+// the command line; returns the exit status then, or nothing when the
 // command line asks to play.
-bool AnswerRequest(int argc, char** argv) {
-  switch (host::ReadRequest(argc, argv)) {
-    case host::Request::kHelp: std::fputs(host::HelpText(kProgramName).c_str(), stdout); return true;
-    case host::Request::kVersion: std::fputs(host::VersionText().c_str(), stdout); return true;
-    case host::Request::kPlay: return false;
+std::optional<int> AnswerRequest(const host::CommandLine& line) {
+  switch (line.request) {
+    case host::Request::kHelp: std::fputs(host::HelpText(kProgramName).c_str(), stdout); break;
+    case host::Request::kVersion: std::fputs(host::VersionText().c_str(), stdout); break;
+    case host::Request::kUsageError:
+      std::fputs(host::UsageErrorText(kProgramName, line.fault).c_str(), stderr);
+      return kStatusUsage;
+    case host::Request::kPlay: return std::nullopt;
   }
-  return false;
+  return std::fflush(stdout) == 0 ? 0 : kStatusFailure;
 }
 
 // Ends the process by `signal` as if the program had not caught it.
@@ -67,7 +87,8 @@ int DieBySignal(int signal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AnswerRequest(argc, argv)) return std::fflush(stdout) == 0 ? 0 : kStatusFailure;
+  const host::CommandLine line = host::ReadCommandLine(argc, argv);
+  if (const std::optional<int> status = AnswerRequest(line)) return *status;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal to play\n", kProgramName);
     return kStatusCannotStart;
@@ -78,7 +99,7 @@ int main(int argc, char** argv) {
     // The terminal's description is read before the game's state is laid
     // out on the stack, so that the description reader's large buffer and
     // the game's state take turns with the same stack pages.
-    end = PlayOnTerminal(host::LoadDrawableTerminal());
+    end = PlayOnTerminal(host::LoadDrawableTerminal(), line.random);
   } catch (const host::TerminalUnusable& error) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());
     return kStatusCannotStart;

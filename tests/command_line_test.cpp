@@ -12,31 +12,54 @@ namespace {
 using host::Request;
 using testing_support::TempDir;
 
-TEST(CommandLineTest, ReadsTheFirstKnownFlagAndIgnoresTheRest) {
+TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
   struct Case {
     const char* name;
     std::vector<const char*> arguments;
-    Request expected;
+    Request request;
+    bool random;
+    const char* fault;
   } const kCases[] = {
-      {"no arguments", {}, Request::kPlay},
-      {"help", {"--help"}, Request::kHelp},
-      {"version", {"--version"}, Request::kVersion},
-      {"the first of both", {"--version", "--help"}, Request::kVersion},
-      {"after unknown ones", {"-x", "WORD.LST", "--help"}, Request::kHelp},
-      {"unknown ones only", {"-h", "-V", "--HELP", "help"}, Request::kPlay},
+      {"no arguments", {}, Request::kPlay, false, ""},
+      {"help", {"--help"}, Request::kHelp, false, ""},
+      {"version", {"--version"}, Request::kVersion, false, ""},
+      {"the first of both", {"--version", "--help"}, Request::kVersion, false, ""},
+      {"help wins over unknown ones", {"-x", "WORD.LST", "--help"}, Request::kHelp, false, ""},
+      {"random, short", {"-r"}, Request::kPlay, true, ""},
+      {"random, long and twice", {"--random", "-r"}, Request::kPlay, true, ""},
+      {"the end of options alone", {"--"}, Request::kPlay, false, ""},
+      {"an unknown option", {"-r", "-x"}, Request::kUsageError, false, "unknown option \"-x\""},
+      {"options are not combined", {"-rr"}, Request::kUsageError, false, "unknown option \"-rr\""},
+      {"options differ in case", {"--HELP"}, Request::kUsageError, false,
+       "unknown option \"--HELP\""},
+      {"an extra argument", {"WORD.LST"}, Request::kUsageError, false,
+       "unexpected argument \"WORD.LST\""},
+      {"a lone dash", {"-"}, Request::kUsageError, false, "unexpected argument \"-\""},
+      {"an option after the end of options", {"--", "-r"}, Request::kUsageError, false,
+       "unexpected argument \"-r\""},
+      {"control bytes are not shown", {"-\x1b]0;x\x07\xc3\xa9"}, Request::kUsageError, false,
+       "unknown option \"-?]0;x???\""},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
     std::vector<const char*> argv = {"anagramophone"};
     argv.insert(argv.end(), test.arguments.begin(), test.arguments.end());
-    EXPECT_EQ(host::ReadRequest(static_cast<int>(argv.size()), argv.data()), test.expected);
+    const host::CommandLine line = host::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.request, test.request);
+    EXPECT_EQ(line.random, test.random);
+    EXPECT_EQ(line.fault, test.fault);
   }
 }
 
 TEST(CommandLineTest, HelpNamesTheFlagsAndTheManualPage) {
   const std::string help = host::HelpText("anagramophone");
-  EXPECT_EQ(help.substr(0, help.find('\n')), "Usage: anagramophone [--help | --version]");
+  EXPECT_EQ(help.substr(0, help.find('\n')),
+            "Usage: anagramophone [-r | --random] [--help | --version]");
+  EXPECT_NE(help.find("-r, --random"), std::string::npos);
   EXPECT_NE(help.find("anagramophone(6)"), std::string::npos);
+  EXPECT_EQ(host::UsageErrorText("anagramophone", "unknown option \"-x\""),
+            "anagramophone: unknown option \"-x\"\n"
+            "Usage: anagramophone [-r | --random] [--help | --version]\n");
   const std::string version = host::VersionText();
   EXPECT_EQ(version.substr(0, version.find('\n')), "Anagramophone II 1.0.0");
   EXPECT_NE(version.find("MIT licence"), std::string::npos);

@@ -31,7 +31,7 @@ TEST(CommandLineE2eTest, HelpAndVersionPrintAndSucceedWithoutATerminal) {
     const char* arguments;
     const char* first_line;
   } const kCases[] = {
-      {"--help", "Usage: anagramophone [--help | --version]"},
+      {"--help", "Usage: anagramophone [-r | --random] [--help | --version]"},
       {"--version", "Anagramophone II 1.0.0"},
       {"extra --version --help", "Anagramophone II 1.0.0"},
   };
@@ -43,10 +43,22 @@ TEST(CommandLineE2eTest, HelpAndVersionPrintAndSucceedWithoutATerminal) {
   }
 }
 
-TEST(CommandLineE2eTest, OtherArgumentsAreIgnoredAndATerminalIsStillNeeded) {
-  const Outcome run = RunWithoutTerminal("-x WORD.LST 2>/dev/null");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, "");
+TEST(CommandLineE2eTest, AnUnknownOptionOrAnExtraArgumentPrintsTheUsageAndExits2) {
+  struct Case {
+    const char* arguments;
+    const char* fault;
+  } const kCases[] = {
+      {"-x", "anagramophone: unknown option \"-x\""},
+      {"-r WORD.LST", "anagramophone: unexpected argument \"WORD.LST\""},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.arguments);
+    // Standard error only; the usage goes there, nothing to standard output.
+    const Outcome run = RunWithoutTerminal(std::string(test.arguments) + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, std::string(test.fault) +
+                              "\nUsage: anagramophone [-r | --random] [--help | --version]\n");
+  }
 }
 
 }  // namespace

@@ -113,6 +113,27 @@ TEST(TerminalE2eTest, PlaysAWholeGameAndEndsByTheMenu) {
   EXPECT_FALSE(session.screen().used_alternate_screen());
 }
 
+// The scrambled first word of a run started with `arguments`.
+std::string FirstScrambledWord(const std::vector<std::string>& arguments) {
+  TerminalSession::Launch launch;
+  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+  TerminalSession session(launch);
+  testing_support::ConfirmName(session);
+  if (!session.WaitFor(kAnswerPrompt)) return "no answer prompt";
+  return session.screen().RowText(14);
+}
+
+TEST(TerminalE2eTest, EveryStartDealsTheSameFirstWordUnlessAskedForRandomWords) {
+  const std::string fixed = FirstScrambledWord({});
+  EXPECT_NE(fixed.find("INILCGE"), std::string::npos) << fixed;
+  EXPECT_EQ(FirstScrambledWord({}), fixed);
+  // Started from the clock, a run deals the fixed first game by chance only
+  // (one start in 256): two such runs both dealing it would be a fault.
+  const std::string first = FirstScrambledWord({"-r"});
+  const std::string second = FirstScrambledWord({"--random"});
+  EXPECT_TRUE(first != fixed || second != fixed) << first << "\n" << second;
+}
+
 TEST(TerminalE2eTest, TellsAKeySequenceSplitAcrossWritesFromALoneEscape) {
   TerminalSession session;
   GoToNameEntry(session);
