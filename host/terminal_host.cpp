@@ -118,6 +118,10 @@ std::string ShownTermName() {
 
 TerminalCapabilities LoadDrawableTerminal() {
   const std::string term = ShownTermName();
+  if (term.empty()) {
+    throw TerminalUnusable("TERM is not set; set it to your terminal's type, "
+                           "for example xterm-256color");
+  }
   std::optional<TerminalCapabilities> caps = TerminalCapabilities::Load();
   if (!caps) {
     throw TerminalUnusable("unknown terminal type \"" + term +

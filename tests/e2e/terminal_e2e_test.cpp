@@ -237,6 +237,24 @@ TEST(TerminalE2eTest, AnUnknownTerminalTypeIsNamedWithoutActingOnTheTerminal) {
   EXPECT_TRUE(session.screen().titles_set().empty());
 }
 
+TEST(TerminalE2eTest, WithoutATerminalTypeTheMessageSaysTermIsNotSet) {
+  struct Case {
+    const char* name;
+    const char* environment;
+  } const kCases[] = {
+      {"unset", "TERM"},  // an entry without '=' removes the variable
+      {"empty", "TERM="},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session(25, 80, {test.environment});
+    EXPECT_EQ(session.WaitForExit(), ExitedWith(2));
+    EXPECT_TRUE(session.WaitFor("anagramophone: TERM is not set;", 100ms))
+        << session.screen().Text();
+    EXPECT_TRUE(session.SettingsRestored());
+  }
+}
+
 TEST(TerminalE2eTest, WithoutATerminalTheGameDoesNotStart) {
   const std::string command = std::string(ANAGRAMOPHONE_BINARY) + " </dev/null >/dev/null 2>&1";
   const int status = std::system(command.c_str());
