@@ -37,6 +37,13 @@ constexpr size_t kMaxEmergencyBytes = 256;
 // program after the terminal is restored.
 constexpr std::array kHandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
                                         SIGWINCH, SIGTSTP, SIGCONT};
+// Signals that end the process at once: a fault of the program or of a
+// library, or the same signals sent from outside. Their handler gives the
+// terminal its settings back before the process dies by them.
+constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The fatal signals' handler runs on a stack of its own, so that it runs
+// even when the fault is a stack overflow.
+constexpr size_t kFatalStackSize = 64 * 1024;
 
 // What the signal handlers share with the host. The handlers touch only
 // these atomics and descriptors and call only async-signal-safe functions.
@@ -59,6 +66,9 @@ struct SignalState {
   char emergency[kMaxEmergencyBytes] = {};
   size_t emergency_size = 0;
   struct sigaction previous[kHandledSignals.size()] = {};
+  struct sigaction previous_fatal[kFatalSignals.size()] = {};
+  stack_t previous_stack{};
+  alignas(16) char fatal_stack[kFatalStackSize] = {};
 };
 SignalState signal_state;
 
@@ -71,6 +81,8 @@ void RestoreAndDie(int signal) {
   ::signal(signal, SIG_DFL);
   raise(signal);
 }
+
+void OnFatalSignal(int signal) { RestoreAndDie(signal); }
 
 void OnSignal(int signal) {
   const int saved_errno = errno;
@@ -253,12 +265,30 @@ void TerminalHost::InstallSignalHandlers() {
   for (size_t i = 0; i < kHandledSignals.size(); ++i) {
     sigaction(kHandledSignals[i], &action, &signal_state.previous[i]);
   }
+
+  stack_t fatal_stack{};
+  fatal_stack.ss_sp = signal_state.fatal_stack;
+  fatal_stack.ss_size = sizeof signal_state.fatal_stack;
+  sigaltstack(&fatal_stack, &signal_state.previous_stack);
+  struct sigaction fatal {};
+  fatal.sa_handler = OnFatalSignal;
+  // The default action comes back at once, so a fault inside the handler
+  // itself ends the process instead of looping.
+  fatal.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&fatal.sa_mask);
+  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &fatal, &signal_state.previous_fatal[i]);
+  }
 }
 
 void TerminalHost::RemoveSignalHandlers() {
   for (size_t i = 0; i < kHandledSignals.size(); ++i) {
     sigaction(kHandledSignals[i], &signal_state.previous[i], nullptr);
   }
+  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &signal_state.previous_fatal[i], nullptr);
+  }
+  sigaltstack(&signal_state.previous_stack, nullptr);
   signal_state.break_flag.store(nullptr);
   close(signal_state.wake_read);
   close(signal_state.wake_write);

@@ -64,9 +64,78 @@ std::string StringCapability(const char* name) {
   return value;
 }
 
+// A parameterised capability that can be filled in with `parameters`
+// numbers; empty, as if the terminal lacked it, when it cannot.
+std::string NumberCapability(const char* name, int parameters) {
+  std::string value = StringCapability(name);
+  return TakesNumberParameters(value, parameters) ? value : std::string();
+}
+
 bool IsPrintableAscii(char byte) { return byte >= 0x20 && byte < 0x7F; }
 
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// The operations of the parameter language that take no operand from the
+// text and use no string: output of a character, arithmetic, logic,
+// comparison, the increment and the conditional's parts.
+constexpr std::string_view kNumberOperations = "%c+-*/m&|^=<>AO!~i?te;";
+// Flags of a formatted number: "%:-3d", "%#x", "% d".
+constexpr std::string_view kFormatFlags = "-+# ";
+constexpr std::string_view kNumberConversions = "doxX";
+
+// Skips a formatted number's flags, width and precision from `at`; returns
+// the position of its conversion letter, or npos when none follows.
+size_t ConversionOfFormat(std::string_view text, size_t at) {
+  if (at < text.size() && text[at] == ':') ++at;
+  while (at < text.size() && kFormatFlags.find(text[at]) != std::string_view::npos) ++at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+  }
+  if (at < text.size() && kNumberConversions.find(text[at]) != std::string_view::npos) return at;
+  return std::string_view::npos;
+}
+
 }  // namespace
+
+bool TakesNumberParameters(std::string_view text, int parameters) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '%') continue;
+    if (++at == text.size()) return false;
+    const char operation = text[at];
+    const bool has_operand = at + 1 < text.size();
+    if (operation == 'p') {
+      // %p1 .. %p9 push a parameter.
+      if (!has_operand || text[at + 1] < '1' || text[at + 1] > '0' + parameters) return false;
+      ++at;
+    } else if (operation == 'P' || operation == 'g') {
+      // A variable, set or fetched: a letter names it.
+      const char name = has_operand ? text[at + 1] : 0;
+      if (!((name >= 'a' && name <= 'z') || (name >= 'A' && name <= 'Z'))) return false;
+      ++at;
+    } else if (operation == '\'') {
+      // A character constant: %'c'.
+      if (at + 2 >= text.size() || text[at + 2] != '\'') return false;
+      at += 2;
+    } else if (operation == '{') {
+      // A number constant: %{12}.
+      const size_t close = text.find('}', at);
+      if (close == std::string_view::npos || close == at + 1) return false;
+      for (size_t digit = at + 1; digit < close; ++digit) {
+        if (!IsDigit(text[digit])) return false;
+      }
+      at = close;
+    } else if (kNumberOperations.find(operation) == std::string_view::npos) {
+      // Anything else must be a formatted number; %s and %l, which take a
+      // string, and unknown operations do not fit.
+      const size_t conversion = ConversionOfFormat(text, at);
+      if (conversion == std::string_view::npos) return false;
+      at = conversion;
+    }
+  }
+  return true;
+}
 
 std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term) {
   // The descriptor only serves setupterm's size query, which is not used.
@@ -77,16 +146,16 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term)
   if (!loaded) return std::nullopt;
   TerminalCapabilities caps;
   caps.clear_all = StringCapability("clear");
-  caps.move_cursor = StringCapability("cup");
+  caps.move_cursor = NumberCapability("cup", 2);
   caps.step_left = StringCapability("cub1");
   caps.plain = StringCapability("sgr0");
-  caps.foreground = StringCapability("setaf");
-  caps.background = StringCapability("setab");
+  caps.foreground = NumberCapability("setaf", 1);
+  caps.background = NumberCapability("setab", 1);
   caps.bold = StringCapability("bold");
   caps.blink = StringCapability("blink");
   caps.hide_cursor = StringCapability("civis");
   caps.show_cursor = StringCapability("cnorm");
-  caps.cursor_style = StringCapability("Ss");
+  caps.cursor_style = NumberCapability("Ss", 1);
   caps.line_drawing_on = StringCapability("smacs");
   caps.line_drawing_off = StringCapability("rmacs");
   caps.line_drawing_map = StringCapability("acsc");

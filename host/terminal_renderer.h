@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/text_screen.h"
 
@@ -42,6 +43,12 @@ struct TerminalCapabilities {
   // to place the cursor.
   bool CanDraw() const { return !move_cursor.empty(); }
 };
+
+// Tells whether the parameterised capability `text` can be filled in with
+// `parameters` numbers: it uses no parameter beyond those and takes each as
+// a number. A crafted description may ask for a string instead, which the
+// terminfo layer would read from a number and fault on.
+bool TakesNumberParameters(std::string_view text, int parameters);
 
 // Draws the console's 80 x 25 screen model on a terminal. It keeps what it
 // last sent and emits only the cells that changed; the output goes into a

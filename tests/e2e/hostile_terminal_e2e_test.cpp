@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 #include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
@@ -174,6 +177,73 @@ TEST(HostileTerminalE2eTest, EveryTerminalTypeAndLocaleShowsTheGameOrAClearMessa
     session.Signal(SIGTERM);
     EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
     EXPECT_TRUE(session.SettingsRestored());
+  }
+}
+
+// A terminal description whose capability `name` takes its first parameter
+// as a string, as a crafted entry may; the others are those of a plain
+// 256-colour terminal.
+std::string CraftedDescription(const std::string& type, const std::string& name) {
+  struct Capability {
+    const char* name;
+    const char* sound;
+    const char* crafted;
+  } const kCapabilities[] = {
+      {"cup", "\\E[%i%p1%d;%p2%dH", "\\E[%p1%s;%p2%dH"},
+      {"setaf", "\\E[38;5;%p1%dm", "\\E[38;5;%p1%sm"},
+      {"setab", "\\E[48;5;%p1%dm", "\\E[48;5;%p1%:-3sm"},
+      {"Ss", "\\E[%p1%d q", "\\E[%p1%s q"},
+  };
+  std::string text = type + "|a crafted terminal,\n\tam, colors#256, cols#80, lines#24,\n"
+                     "\tbel=^G, civis=\\E[?25l, clear=\\E[H\\E[2J, cnorm=\\E[?25h, sgr0=\\E[m,\n";
+  for (const Capability& capability : kCapabilities) {
+    text += std::string("\t") + capability.name + "=" +
+            (name == capability.name ? capability.crafted : capability.sound) + ",\n";
+  }
+  return text;
+}
+
+// A capability that takes a string where the game passes numbers is taken
+// as absent: the game plays without it, or, without a usable cursor address,
+// refuses the terminal as one that cannot place the cursor.
+TEST(HostileTerminalE2eTest, ACraftedDescriptionWithStringParametersCannotCrashTheGame) {
+  struct Case {
+    const char* capability;
+    bool playable;
+  } const kCases[] = {{"cup", false}, {"setaf", true}, {"setab", true}, {"Ss", true}};
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.capability);
+    testing_support::TempDir terminfo;
+    const std::string type = std::string("crafted-") + test.capability;
+    const auto source = terminfo.Write("crafted.src", CraftedDescription(type, test.capability));
+    const std::string compile = "tic -x -o '" + terminfo.path().string() + "' '" +
+                                source.string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+    TerminalSession session(25, 80, {"TERMINFO=" + terminfo.path().string(), "TERM=" + type});
+    if (!test.playable) {
+      EXPECT_EQ(session.WaitForExit(), ExitedWith(2));
+      EXPECT_TRUE(session.WaitFor("cannot place the cursor", 100ms));
+      EXPECT_TRUE(session.SettingsRestored());
+      continue;
+    }
+    ReachWait(session, 4);
+    session.Signal(SIGTERM);
+    EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
+    EXPECT_TRUE(session.SettingsRestored());
+  }
+}
+
+// However the program faults, its own code or a library's, the terminal
+// gets its settings back before the process dies by the signal.
+TEST(HostileTerminalE2eTest, EveryFatalSignalRestoresTheTerminalAndEndsByIt) {
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    TerminalSession session;
+    ReachWait(session, 2);
+    session.Signal(signal);
+    EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(signal));
+    EXPECT_TRUE(session.SettingsRestored());
+    EXPECT_TRUE(session.screen().cursor_visible());
   }
 }
 
