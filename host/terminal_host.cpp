@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,8 +30,10 @@ constexpr size_t kReadSize = 4096;
 // The size assumed when the terminal does not tell its own.
 constexpr int kDefaultRows = 24;
 constexpr int kDefaultColumns = 80;
-// How long a write may wait for a terminal that does not take output.
-constexpr int kWriteTimeoutMs = 1000;
+// How long the end of the program, or a stop, waits for the terminal to
+// take the last output; one that does not take it by then is given up, so
+// that an ending signal ends the program within a second.
+constexpr std::chrono::milliseconds kFinalOutputTime{500};
 constexpr size_t kMaxEmergencyBytes = 256;
 
 // Every signal the host handles; SIGTERM, SIGHUP and SIGQUIT end the
@@ -62,6 +65,9 @@ struct SignalState {
   // the program is stuck, so the handler restores the terminal itself.
   int terminal_fd = -1;
   int output_fd = -1;
+  // The shared descriptor's file status flags to put back, or -1 when the
+  // host writes through a descriptor of its own.
+  int shared_output_flags = -1;
   termios saved{};
   char emergency[kMaxEmergencyBytes] = {};
   size_t emergency_size = 0;
@@ -75,8 +81,12 @@ SignalState signal_state;
 // Restores the terminal from inside a signal handler and dies by `signal`.
 void RestoreAndDie(int signal) {
   tcsetattr(signal_state.terminal_fd, TCSANOW, &signal_state.saved);
+  // The output never blocks: a terminal that takes nothing gets nothing.
   if (write(signal_state.output_fd, signal_state.emergency, signal_state.emergency_size) < 0) {
     // Nothing more can be done from here.
+  }
+  if (signal_state.shared_output_flags >= 0) {
+    fcntl(signal_state.output_fd, F_SETFL, signal_state.shared_output_flags);
   }
   ::signal(signal, SIG_DFL);
   raise(signal);
@@ -126,6 +136,30 @@ std::string ShownTermName() {
 
 [[noreturn]] void EndBySignal(int signal) { throw console::ProgramEnd{128 + signal, signal}; }
 
+// A descriptor of the program's own on the terminal of `fd` that does not
+// block, so that the mode of the descriptor it shares with the shell stays
+// as it is; -1 when the terminal cannot be opened again.
+int OpenOwnOutput(int fd) {
+  char name[256];
+  if (ttyname_r(fd, name, sizeof name) != 0) return -1;
+  const int own = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (own < 0) return -1;
+  struct stat shared {};
+  struct stat reopened {};
+  if (fstat(fd, &shared) != 0 || fstat(own, &reopened) != 0 ||
+      shared.st_rdev != reopened.st_rdev) {
+    close(own);
+    return -1;
+  }
+  return own;
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  return static_cast<int>(
+      std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
 }  // namespace
 
 TerminalCapabilities LoadDrawableTerminal() {
@@ -152,6 +186,7 @@ TerminalHost::TerminalHost(int input_fd, int output_fd, TerminalCapabilities cap
   if (tcgetattr(input_fd_, &saved_) != 0) {
     throw TerminalUnusable("cannot read the terminal's settings");
   }
+  MakeOutputNonBlocking();
   int rows = 0;
   int columns = 0;
   ReadSize(rows, columns);
@@ -175,11 +210,21 @@ TerminalHost::~TerminalHost() {
 void TerminalHost::Restore() {
   if (restored_) return;
   restored_ = true;
-  std::string out;
-  renderer_->Finish(out);
-  Write(out);
-  tcsetattr(input_fd_, output_gone_ ? TCSANOW : TCSADRAIN, &saved_);
+  HandBack();
   RemoveSignalHandlers();
+  RestoreOutputMode();
+}
+
+// Brings the terminal up to date and hands it back with the settings it had,
+// waiting a bounded time for a terminal that is slow to take the output.
+void TerminalHost::HandBack() {
+  const auto deadline = std::chrono::steady_clock::now() + kFinalOutputTime;
+  DrainUntil(deadline);
+  renderer_->Finish(in_flight_);
+  DrainUntil(deadline);
+  // Settings that apply at once: a terminal that takes no output would keep
+  // a change that waits for the output to drain from ever happening.
+  tcsetattr(input_fd_, TCSANOW, &saved_);
 }
 
 void TerminalHost::ConnectBreak(console::BreakFlag& flag) {
@@ -189,13 +234,9 @@ void TerminalHost::ConnectBreak(console::BreakFlag& flag) {
 
 void TerminalHost::Show(const console::TextScreen& screen) {
   last_screen_ = &screen;
-  if (signal_state.resized != 0) {
-    Redraw();
-    return;
-  }
-  std::string out;
-  renderer_->Render(screen, out);
-  Write(out);
+  screen_due_ = true;
+  if (signal_state.resized != 0) Redraw();
+  else CatchUp();
 }
 
 void TerminalHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
@@ -219,10 +260,10 @@ void TerminalHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
 }
 
 void TerminalHost::Sound(console::Tone) {
-  // The terminal has one sound; both tones ring it once.
-  std::string out;
-  renderer_->Ring(out);
-  Write(out);
+  // The terminal has one sound; both tones ring it once, and bells that a
+  // terminal cannot take yet ring once when it can.
+  bell_due_ = true;
+  CatchUp();
 }
 
 void TerminalHost::EnterRawMode() {
@@ -250,6 +291,7 @@ void TerminalHost::InstallSignalHandlers() {
   signal_state.continued = 0;
   signal_state.terminal_fd = input_fd_;
   signal_state.output_fd = output_fd_;
+  signal_state.shared_output_flags = shared_output_flags_;
   signal_state.saved = saved_;
   std::string release;
   renderer_->AppendRelease(release);
@@ -316,10 +358,9 @@ void TerminalHost::HandleSignals() {
 // from outside; Ctrl+Z itself is only the typed code 26).
 void TerminalHost::Stop() {
   signal_state.stop_requested = 0;
-  std::string out;
-  renderer_->Finish(out);
-  Write(out);
-  tcsetattr(input_fd_, TCSADRAIN, &saved_);
+  HandBack();
+  // The shell gets its descriptor back in the mode it had.
+  if (shared_output_flags_ >= 0) fcntl(output_fd_, F_SETFL, shared_output_flags_);
   // Stop for real, by the default action; execution goes on here after a
   // continue.
   struct sigaction stop_action {};
@@ -334,6 +375,7 @@ void TerminalHost::Stop() {
 // After a stop the terminal may hold other settings and other contents.
 void TerminalHost::ResumeAfterStop() {
   signal_state.continued = 0;
+  if (shared_output_flags_ >= 0) fcntl(output_fd_, F_SETFL, shared_output_flags_ | O_NONBLOCK);
   EnterRawMode();
   signal_state.resized = 1;
   Redraw();
@@ -345,10 +387,8 @@ void TerminalHost::Redraw() {
   int columns = 0;
   ReadSize(rows, columns);
   renderer_->Resize(rows, columns);
-  std::string out;
-  if (last_screen_ != nullptr) renderer_->Render(*last_screen_, out);
-  else renderer_->Start(out);
-  Write(out);
+  screen_due_ = true;
+  CatchUp();
 }
 
 // Reads whatever the terminal holds into the decoder, without waiting. A
@@ -379,10 +419,16 @@ void TerminalHost::ReadAvailableBytes() {
 }
 
 // Sleeps until the terminal has input, a signal arrives or `timeout_ms`
-// passes (-1: no limit).
+// passes (-1: no limit); while output waits for the terminal, also until the
+// terminal takes more, and then sends it.
 void TerminalHost::WaitForInput(int timeout_ms) {
-  pollfd fds[2] = {{input_fd_, POLLIN, 0}, {signal_state.wake_read, POLLIN, 0}};
-  if (poll(fds, 2, timeout_ms) > 0) input_events_ = fds[0].revents;
+  pollfd fds[3] = {{input_fd_, POLLIN, 0},
+                   {signal_state.wake_read, POLLIN, 0},
+                   {output_fd_, POLLOUT, 0}};
+  const nfds_t count = in_flight_.empty() ? 2 : 3;
+  if (poll(fds, count, timeout_ms) <= 0) return;
+  input_events_ = fds[0].revents;
+  if (count == 3 && fds[2].revents != 0) CatchUp();
 }
 
 void TerminalHost::EndByHangUp() {
@@ -397,29 +443,78 @@ void TerminalHost::ExpireEscape() {
   }
 }
 
-// Writes any held output and all of `bytes`; a terminal that stops taking
-// output is given up.
-void TerminalHost::Write(std::string_view bytes) {
-  std::string joined;
-  if (!held_output_.empty()) {
-    joined = std::exchange(held_output_, std::string());
-    joined += bytes;
-    bytes = joined;
+// Sends what the terminal lacks, as far as it takes output without waiting:
+// first the rest of the output in flight, then, once that is gone, the
+// latest screen and a bell if they are due. While the terminal takes
+// nothing, screens in between are never drawn: only the latest one counts.
+void TerminalHost::CatchUp() {
+  if (!Flush() || (!screen_due_ && !bell_due_)) return;
+  // Output held back at the start goes out together with the first frame.
+  in_flight_ = std::exchange(held_output_, std::string());
+  if (screen_due_) {
+    if (last_screen_ != nullptr) renderer_->Render(*last_screen_, in_flight_);
+    else renderer_->Start(in_flight_);
   }
-  size_t done = 0;
-  while (!output_gone_ && done < bytes.size()) {
-    const ssize_t count = write(output_fd_, bytes.data() + done, bytes.size() - done);
+  if (bell_due_) renderer_->Ring(in_flight_);
+  screen_due_ = false;
+  bell_due_ = false;
+  Flush();
+}
+
+// Writes the output in flight as far as the terminal takes it without
+// waiting; tells whether all of it went. A terminal that fails a write is
+// gone, and its output with it.
+bool TerminalHost::Flush() {
+  while (!output_gone_ && flushed_ < in_flight_.size()) {
+    const ssize_t count = write(output_fd_, in_flight_.data() + flushed_, in_flight_.size() - flushed_);
     if (count > 0) {
-      done += static_cast<size_t>(count);
+      flushed_ += static_cast<size_t>(count);
     } else if (count < 0 && errno == EINTR) {
       continue;
-    } else if (count < 0 && errno == EAGAIN) {
-      pollfd poll_fd{output_fd_, POLLOUT, 0};
-      if (poll(&poll_fd, 1, kWriteTimeoutMs) <= 0) output_gone_ = true;
+    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return false;
     } else {
       output_gone_ = true;
     }
   }
+  in_flight_.clear();
+  flushed_ = 0;
+  return true;
+}
+
+// Sends everything due, waiting for the terminal to take it until
+// `deadline` at the latest.
+void TerminalHost::DrainUntil(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    CatchUp();
+    if (in_flight_.empty() && !screen_due_ && !bell_due_) return;
+    pollfd poll_fd{output_fd_, POLLOUT, 0};
+    const int ready = poll(&poll_fd, 1, MillisecondsUntil(deadline));
+    if (ready == 0 || (ready < 0 && errno != EINTR)) return;
+  }
+}
+
+// Writes go through a descriptor that never blocks: the terminal's own when
+// it can be opened again, else the shared one switched to not blocking
+// until the end.
+void TerminalHost::MakeOutputNonBlocking() {
+  own_output_fd_ = OpenOwnOutput(output_fd_);
+  if (own_output_fd_ >= 0) {
+    output_fd_ = own_output_fd_;
+    return;
+  }
+  const int flags = fcntl(output_fd_, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0 &&
+      fcntl(output_fd_, F_SETFL, flags | O_NONBLOCK) == 0) {
+    shared_output_flags_ = flags;
+  }
+}
+
+void TerminalHost::RestoreOutputMode() {
+  if (shared_output_flags_ >= 0) fcntl(output_fd_, F_SETFL, shared_output_flags_);
+  shared_output_flags_ = -1;
+  if (own_output_fd_ >= 0) close(own_output_fd_);
+  own_output_fd_ = -1;
 }
 
 void TerminalHost::ReadSize(int& rows, int& columns) const {

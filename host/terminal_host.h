@@ -62,11 +62,18 @@ class TerminalHost : public console::Host {
   void EndByHangUp();
   void ExpireEscape();
   void Redraw();
-  void Write(std::string_view bytes);
+  void HandBack();
+  void CatchUp();
+  bool Flush();
+  void DrainUntil(std::chrono::steady_clock::time_point deadline);
+  void MakeOutputNonBlocking();
+  void RestoreOutputMode();
   void ReadSize(int& rows, int& columns) const;
 
   int input_fd_;
-  int output_fd_;
+  int output_fd_;  // never blocks
+  int own_output_fd_ = -1;        // opened by the host, closed at the end
+  int shared_output_flags_ = -1;  // to put back on the shared descriptor
   termios saved_{};
   bool restored_ = false;
   bool output_gone_ = false;
@@ -79,6 +86,12 @@ class TerminalHost : public console::Host {
   short input_events_ = 0;
   // Output made before the first frame, sent together with it.
   std::string held_output_;
+  // Output the terminal has not taken yet, of which `flushed_` bytes went.
+  std::string in_flight_;
+  size_t flushed_ = 0;
+  // The latest screen, or a bell, waits to be sent.
+  bool screen_due_ = false;
+  bool bell_due_ = false;
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // locales, and a paste far longer than a line.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,65 @@ TEST(HostileTerminalE2eTest, ShrunkBelowTheGameAndGrownBackInLineEntry) {
   session.Send("\r");
   ASSERT_TRUE(session.WaitFor(kNextWord));
   EXPECT_TRUE(session.screen().Shows("THAT'S RIGHT!"));
+}
+
+// Stops reading the terminal and makes the program redraw large screens
+// until its output fills what the terminal holds.
+void StopReadingAndFlood(TerminalSession& session) {
+  constexpr int kLargeRows = 100;
+  const int kLargeColumns[] = {300, 299};
+  constexpr int kRedraws = 8;
+  for (int i = 0; i < kRedraws; ++i) {
+    session.Resize(kLargeRows, kLargeColumns[i % 2]);
+    usleep(50'000);
+  }
+}
+
+// A terminal that takes no more output (a stopped terminal window, a pager
+// that does not read, a stalled link) must not hold the program: an ending
+// signal still ends it with the terminal's settings back.
+TEST(HostileTerminalE2eTest, ATerminalThatTakesNoOutputCannotHoldTheProgram) {
+  struct Case {
+    const char* name;
+    std::vector<int> signals;
+    ExitStatus status;
+  } const kCases[] = {
+      {"SIGTERM", {SIGTERM}, KilledBy(SIGTERM)},
+      {"SIGHUP", {SIGHUP}, KilledBy(SIGHUP)},
+      {"SIGQUIT", {SIGQUIT}, KilledBy(SIGQUIT)},
+      {"the break", {SIGINT}, ExitedWith(0)},
+      {"a second SIGTERM at once", {SIGTERM, SIGTERM}, KilledBy(SIGTERM)},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session;
+    ReachWait(session, 2);
+    StopReadingAndFlood(session);
+    ASSERT_GT(session.UnreadOutput(), 0u);
+    for (int signal : test.signals) session.Signal(signal);
+    // Generous, as the machine may be loaded; a program that waits for the
+    // terminal to take output never ends at all.
+    EXPECT_EQ(session.WaitForExitUnread(5000ms), test.status);
+    EXPECT_TRUE(session.SettingsRestored());
+  }
+}
+
+// Keys typed while the terminal takes nothing are still taken, and once it
+// reads again the screen comes back whole, as it stands now.
+TEST(HostileTerminalE2eTest, AfterATerminalTakesOutputAgainItShowsTheLatestScreen) {
+  TerminalSession session;
+  ReachWait(session, 2);
+  const std::string before = session.screen().Text();
+  StopReadingAndFlood(session);
+  ASSERT_GT(session.UnreadOutput(), 0u);
+  session.Send("abc");
+  usleep(100'000);
+  session.Resize(25, 80);
+  std::string expected = before;
+  expected.replace(expected.find("\n\n\n") + 2, 0, " ABC");
+  EXPECT_TRUE(session.WaitForScreen(expected, 10'000ms)) << session.screen().Text();
+  session.Send("\r");
+  EXPECT_TRUE(session.WaitFor(kConfirm));
 }
 
 // Terminal types and locales not covered by the title checks elsewhere: each

@@ -243,9 +243,35 @@ class TerminalSession {
     return status_;
   }
 
+  // Waits for the program to end without reading its output, as a terminal
+  // that has stopped taking output; nothing when it is still running after
+  // `timeout`.
+  std::optional<ExitStatus> WaitForExitUnread(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!status_) {
+      int raw = 0;
+      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+        status_ = WIFEXITED(raw) ? ExitedWith(WEXITSTATUS(raw)) : KilledBy(WTERMSIG(raw));
+        break;
+      }
+      if (Clock::now() >= deadline) break;
+      usleep(5000);
+    }
+    return status_;
+  }
+
+  // How many bytes the program has written that are not read yet.
+  size_t UnreadOutput() const {
+    int count = 0;
+    if (master_ < 0 || ioctl(master_, FIONREAD, &count) != 0) return 0;
+    return static_cast<size_t>(count);
+  }
+
   // Tells whether the terminal's settings now equal those it had before the
-  // program started (what `stty -g` shows).
+  // program started (what `stty -g` shows), and the descriptor the program
+  // shared with this side blocks again, as a shell expects.
   bool SettingsRestored() const {
+    if ((fcntl(slave_, F_GETFL) & O_NONBLOCK) != 0) return false;
     termios now{};
     tcgetattr(slave_, &now);
     const termios& before = settings_before_;
