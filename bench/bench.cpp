@@ -74,7 +74,11 @@ std::vector<Program> Programs() {
        {"a", "\x7f"}},
       // The guess prompt has no echo; guessing two letters again answers
       // each key with the "already guessed" line.
-      {"hangman", {"/usr/games/hangman"}, "Guess:", {{"e", nullptr}, {"a", nullptr}}, {"e", "a"},
+      {"hangman",
+       {"/usr/games/hangman"},
+       "Guess:",
+       {{"e", nullptr}, {"a", nullptr}},
+       {"e", "a"},
        false},
       {"nano",
        {"/usr/bin/nano", "--ignorercfiles", "bench.txt"},
@@ -384,9 +388,11 @@ void PrintGameFigures(const std::vector<GameSample>& samples) {
   std::printf("| one whole scripted game: bytes written | %s |\n", Format(bytes, 0).c_str());
   std::printf("| one whole scripted game: cells changed | %s |\n", Format(cells, 0).c_str());
   std::printf("| bytes per changed cell | %s |\n", Format(bytes / cells, 2).c_str());
-  std::printf("\n| word list | %s load, ms | peak memory, KiB |\n|---|---:|---:|\n", "to first turn");
-  std::printf("| shipped, %ju bytes | %s | %s |\n", std::filesystem::file_size(ANAGRAMOPHONE_WORD_LIST),
-              Format(small_ms, 1).c_str(), Format(small_kib, 0).c_str());
+  std::printf("\n| word list | %s load, ms | peak memory, KiB |\n|---|---:|---:|\n",
+              "to first turn");
+  std::printf("| shipped, %ju bytes | %s | %s |\n",
+              std::filesystem::file_size(ANAGRAMOPHONE_WORD_LIST), Format(small_ms, 1).c_str(),
+              Format(small_kib, 0).c_str());
   std::printf("| 1 GiB (same words, sparse tail) | %s | %s |\n", Format(big_ms, 1).c_str(),
               Format(big_kib, 0).c_str());
   std::printf("| 1 GiB / shipped | %s | %s |\n", Ratio(big_ms, small_ms).c_str(),
@@ -415,8 +421,8 @@ void PrintMachine() {
   utsname system{};
   uname(&system);
   std::printf("machine: %ld processors online, %s, %.1f GiB memory, %s %s\n",
-              sysconf(_SC_NPROCESSORS_ONLN), model.c_str(),
-              MemoryKib() / (1024.0 * 1024.0), system.sysname, system.release);
+              sysconf(_SC_NPROCESSORS_ONLN), model.c_str(), MemoryKib() / (1024.0 * 1024.0),
+              system.sysname, system.release);
 }
 
 }  // namespace
@@ -427,14 +433,14 @@ int main() {
   std::vector<GameSample> game_samples;
   for (int round = 1; round <= kRounds; ++round) {
     std::fprintf(stderr, "round %d of %d\n", round, kRounds);
-    for (const Program& program : programs) samples[program.name].push_back(MeasureProgram(program));
+    for (const Program& program : programs)
+      samples[program.name].push_back(MeasureProgram(program));
     GameSample game;
     MeasureWholeGame(game);
     // The order alternates so that neither size always runs first.
     const bool small_first = round % 2 == 1;
     for (const bool small : {small_first, !small_first}) {
-      const auto [load_ms, peak_kib] =
-          MeasureWordListLoad(small ? 0 : kGigabyte);
+      const auto [load_ms, peak_kib] = MeasureWordListLoad(small ? 0 : kGigabyte);
       (small ? game.small_load_ms : game.big_load_ms) = load_ms;
       (small ? game.small_peak_kib : game.big_peak_kib) = peak_kib;
     }

@@ -40,12 +40,10 @@ uint8_t CodeOfOsError(int os_error) {
   switch (os_error) {
     case ENOENT:
     case ENOTDIR:
-    case ENAMETOOLONG:
-      return error::kFileNotFound;
+    case ENAMETOOLONG: return error::kFileNotFound;
     case EMFILE:
     case ENFILE:
-    case ENOMEM:
-      return error::kOutOfMemory;
+    case ENOMEM: return error::kOutOfMemory;
     case ENXIO:
     case ENODEV:
 #ifdef ENOMEDIUM
@@ -55,12 +53,9 @@ uint8_t CodeOfOsError(int os_error) {
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
-    case EBUSY:
-      return error::kDiskNotReady;
-    case EROFS:
-      return error::kDiskWriteProtect;
-    default:
-      return error::kDiskMediaError;
+    case EBUSY: return error::kDiskNotReady;
+    case EROFS: return error::kDiskWriteProtect;
+    default: return error::kDiskMediaError;
   }
 }
 
@@ -256,21 +251,14 @@ void FieldStream::ReadUnquoted(std::string& raw) {
   for (;;) {
     const int byte = stream_.Peek();
     switch (byte) {
-      case RecordStream::kEnded:
-        return;
-      case kNul:
-        stream_.Skip();
-        break;
-      case kComma:
-        stream_.Skip();
-        return;
+      case RecordStream::kEnded: return;
+      case kNul: stream_.Skip(); break;
+      case kComma: stream_.Skip(); return;
       case kCarriageReturn:
         stream_.Skip();
         if (stream_.Peek() == kLineFeed) stream_.Skip();
         return;
-      case kLineFeed:
-        DropLineFeeds();
-        break;
+      case kLineFeed: DropLineFeeds(); break;
       default:
         stream_.Skip();
         raw.push_back(static_cast<char>(byte));

@@ -156,8 +156,8 @@ void ReturnTo(TextScreen& screen, const TrackedCell& cell) {
 int CellsOf(char c) { return static_cast<uint8_t>(c) == kBell ? 0 : 1; }
 
 int CellsOf(std::string_view text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(),
-                                        [](char c) { return CellsOf(c) == 1; }));
+  return static_cast<int>(
+      std::count_if(text.begin(), text.end(), [](char c) { return CellsOf(c) == 1; }));
 }
 
 }  // namespace
@@ -217,9 +217,7 @@ class Keyboard::LineEditor {
       case EditAction::kEnd: return MoveToEnd();
       case EditAction::kCutToEnd: return CutToEnd();
       case EditAction::kClear: return Clear();
-      case EditAction::kToggleInsert:
-        keyboard_.insert_mode_ = !keyboard_.insert_mode_;
-        return;
+      case EditAction::kToggleInsert: keyboard_.insert_mode_ = !keyboard_.insert_mode_; return;
       case EditAction::kBackspace: return Backspace();
       case EditAction::kDelete: return Delete();
       case EditAction::kTab: return Tab();
@@ -332,14 +330,17 @@ class Keyboard::LineEditor {
     // top, no longer stands whole on the screen.
     const uint64_t scrolls = screen_.scroll_count() - start_.scrolls;
     if (start_.row >= kRows || scrolls >= static_cast<uint64_t>(start_.row)) return;
-    const int first_cell = (start_.row - static_cast<int>(scrolls) - 1) * kColumns + start_.column - 1;
+    const int first_cell =
+        (start_.row - static_cast<int>(scrolls) - 1) * kColumns + start_.column - 1;
     int cell = first_cell;
     for (size_t i = 0; i < line_.size(); ++i) {
-      if (i == cursor_ && (screen_.cursor_row() - 1) * kColumns + screen_.cursor_column() - 1 != cell) {
+      if (i == cursor_ &&
+          (screen_.cursor_row() - 1) * kColumns + screen_.cursor_column() - 1 != cell) {
         std::abort();
       }
       if (CellsOf(line_[i]) == 0) continue;
-      if (screen_.CellAt(cell / kColumns + 1, cell % kColumns + 1).code != static_cast<uint8_t>(line_[i])) {
+      if (screen_.CellAt(cell / kColumns + 1, cell % kColumns + 1).code !=
+          static_cast<uint8_t>(line_[i])) {
         std::abort();
       }
       ++cell;

@@ -130,15 +130,9 @@ void TextScreen::WriteChar(uint8_t code) {
       if (bell_) bell_();
       return;
     case kLineFeed:
-    case kCarriageReturn:
-      LineEnd();
-      return;
-    case kFormFeed:
-      ClearScreen();
-      return;
-    case kCursorRight:
-      Advance();
-      return;
+    case kCarriageReturn: LineEnd(); return;
+    case kFormFeed: ClearScreen(); return;
+    case kCursorRight: Advance(); return;
     case kCursorLeft:
       if (cursor_column_ > 1) {
         --cursor_column_;

@@ -21,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console.screen.Locate(1 + size % 25, 1 + size % 80);
   try {
     console.Run([](console::Console& c) {
-    for (;;) {
-      const std::string field = c.keyboard.ReadField(" ");
-      if (field.size() > 255) std::abort();
-      if (c.screen.cursor_row() < 1 || c.screen.cursor_row() > console::kRows ||
-          c.screen.cursor_column() < 1 || c.screen.cursor_column() > console::kColumns) {
-        std::abort();
+      for (;;) {
+        const std::string field = c.keyboard.ReadField(" ");
+        if (field.size() > 255) std::abort();
+        if (c.screen.cursor_row() < 1 || c.screen.cursor_row() > console::kRows ||
+            c.screen.cursor_column() < 1 || c.screen.cursor_column() > console::kColumns) {
+          std::abort();
+        }
       }
-    }
     });
   } catch (const testing_support::ScriptExhausted&) {
     // Every key was used; the line in progress is simply dropped.

@@ -13,7 +13,6 @@
 namespace game {
 namespace {
 
-
 constexpr int kMenuIndent = 5;
 inline constexpr char kPlayAgain[] = "1";
 inline constexpr char kStop[] = "2";

@@ -29,7 +29,8 @@ void PickWords(console::RandomSource& random, GameState& state) {
   const int count = std::clamp(state.word_count, 1, kWordCount);
   // All five words are drawn before any is split, so the scrambles use the
   // values that follow the fifth draw.
-  for (int i = 1; i <= kSlotCount; ++i) state.Slots[i].Word = state.WordList[random.RandomIndex(count)];
+  for (int i = 1; i <= kSlotCount; ++i)
+    state.Slots[i].Word = state.WordList[random.RandomIndex(count)];
   for (int i = 1; i <= kSlotCount; ++i) SplitIntoLetters(state.Slots[i]);
 }
 

@@ -7,6 +7,7 @@ namespace {
 
 // One row per code: the Unicode character of the same shape, an ASCII
 // stand-in, and the terminal line-drawing character where one fits.
+// clang-format off
 constexpr std::array<Glyph, 256> kGlyphs = {{
     {0x0020, ' ', 0},  // 0
     {0x263A, '@', 0},  // 1
@@ -265,6 +266,7 @@ constexpr std::array<Glyph, 256> kGlyphs = {{
     {0x25A0, '#', '0'},  // 254
     {0x0020, ' ', 0},  // 255
 }};
+// clang-format on
 
 }  // namespace
 

@@ -54,8 +54,8 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
       options_ended = true;
       continue;
     }
-    std::string fault = options_ended ? "unexpected argument \"" + Shown(argument) + "\""
-                                      : FaultOf(argument);
+    std::string fault =
+        options_ended ? "unexpected argument \"" + Shown(argument) + "\"" : FaultOf(argument);
     if (!fault.empty()) return {Request::kUsageError, false, std::move(fault)};
     line.random = true;
   }
@@ -74,8 +74,8 @@ std::string HelpText(const std::string& program_name) {
          "\n"
          "Reads WORD.LST from the current directory, or from the installed\n"
          "word list's directory when the current one holds none.\n"
-         "Needs a terminal of at least 80 columns and 24 rows.\n"
-         "See " + program_name + "(6) for the keys and the word file's form.\n";
+         "Needs a terminal of at least 80 columns and 24 rows.\n" +
+         std::string("See ") + program_name + "(6) for the keys and the word file's form.\n";
 }
 
 std::string UsageErrorText(const std::string& program_name, const std::string& fault) {
@@ -83,7 +83,7 @@ std::string UsageErrorText(const std::string& program_name, const std::string& f
 }
 
 std::string VersionText() {
-  return "Anagramophone II " ANAGRAMOPHONE_VERSION "\n"
+  return std::string("Anagramophone II " ANAGRAMOPHONE_VERSION "\n") +
          "Copyright 2026 The Anagramophone II developers\n"
          "Released under the MIT licence: free to use, change and pass on,\n"
          "with no warranty.\n";
@@ -101,7 +101,8 @@ bool HoldsWordList(const std::filesystem::path& directory, std::string_view file
 std::optional<std::filesystem::path> ChooseWordDirectory(const std::filesystem::path& current,
                                                          const std::filesystem::path& installed,
                                                          std::string_view file_name) {
-  if (installed.empty() || HoldsWordList(current, file_name) || !HoldsWordList(installed, file_name)) {
+  if (installed.empty() || HoldsWordList(current, file_name) ||
+      !HoldsWordList(installed, file_name)) {
     return std::nullopt;
   }
   return installed;

@@ -36,6 +36,7 @@ struct SequenceKey {
 // CSI forms come from xterm and most emulators, SS3 forms from the
 // application cursor mode, "[1~"/"[4~" from tmux and screen, "[7~"/"[8~"
 // and the small letters from rxvt, "[[A".."[[E" from the Linux console.
+// clang-format off
 constexpr SequenceKey kSequenceKeys[] = {
     {"[A", 72, 72, 141, 152},  {"OA", 72, 72, 141, 152},   // Up
     {"[B", 80, 80, 145, 160},  {"OB", 80, 80, 145, 160},   // Down
@@ -73,6 +74,7 @@ constexpr SequenceKey kSequenceKeys[] = {
     {"[200~", 0, 0, 0, 0},       // start of a bracketed paste
     {"[201~", 0, 0, 0, 0},       // end of a bracketed paste
 };
+// clang-format on
 
 // Escape followed by a letter or digit is Alt with that key; each row gives
 // a run of keys in keyboard order and the PC scan code of its first key.
@@ -226,9 +228,9 @@ void KeyDecoder::AddInGround(uint8_t byte) {
   // The terminal's erase character counts only where it is a control byte
   // that means nothing else.
   const bool erase = byte == erase_ && (byte == kDeleteByte || byte < 0x20) &&
-                     byte != kEscapeByte && byte != console::keycode::kEnter &&
-                     byte != kLineFeed && byte != console::keycode::kBreak &&
-                     byte != console::keycode::kTab && byte != 0;
+                     byte != kEscapeByte && byte != console::keycode::kEnter && byte != kLineFeed &&
+                     byte != console::keycode::kBreak && byte != console::keycode::kTab &&
+                     byte != 0;
   if (byte == kEscapeByte) {
     state_ = State::kEscape;
     sequence_.clear();
@@ -278,8 +280,8 @@ void KeyDecoder::AddInSequence(uint8_t byte) {
     sequence_ += '[';
     return;
   }
-  const bool ends = state_ == State::kLinuxFunction ? byte >= 0x40 && byte <= 0x7E
-                                                    : IsFinalByte(byte);
+  const bool ends =
+      state_ == State::kLinuxFunction ? byte >= 0x40 && byte <= 0x7E : IsFinalByte(byte);
   if (ends) {
     sequence_ += static_cast<char>(byte);
     FinishSequence();

@@ -57,11 +57,11 @@ class KeyDecoder {
 
   uint8_t erase_;
   State state_ = State::kGround;
-  std::string sequence_;     // the bytes of the escape sequence so far
-  bool too_long_ = false;    // the sequence outgrew every key
-  char32_t code_point_ = 0;  // the UTF-8 character so far
-  int utf8_missing_ = 0;     // continuation bytes still to come
-  int mouse_missing_ = 0;    // mouse report bytes still to skip
+  std::string sequence_;        // the bytes of the escape sequence so far
+  bool too_long_ = false;       // the sequence outgrew every key
+  char32_t code_point_ = 0;     // the UTF-8 character so far
+  int utf8_missing_ = 0;        // continuation bytes still to come
+  int mouse_missing_ = 0;       // mouse report bytes still to skip
   bool string_escape_ = false;  // an Escape inside a control string
   std::deque<std::string> keys_;
 };

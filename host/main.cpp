@@ -55,8 +55,8 @@ void EnterWordDirectory() {
   if (failure) return;
   const std::filesystem::path current = std::filesystem::current_path(failure);
   if (failure) return;
-  if (const auto directory = host::ChooseWordDirectory(current, host::InstalledWordDirectory(program),
-                                                          game::kWordFileName)) {
+  if (const auto directory = host::ChooseWordDirectory(
+          current, host::InstalledWordDirectory(program), game::kWordFileName)) {
     // When the move fails the game stays here and reports the missing file.
     std::filesystem::current_path(*directory, failure);
   }
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
   const host::CommandLine line = host::ReadCommandLine(argc, argv);
   if (const std::optional<int> status = AnswerRequest(line)) return *status;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: standard input and output must be a terminal to play\n", kProgramName);
+    std::fprintf(stderr, "%s: standard input and output must be a terminal to play\n",
+                 kProgramName);
     return kStatusCannotStart;
   }
   EnterWordDirectory();

@@ -38,7 +38,7 @@ constexpr size_t kMaxEmergencyBytes = 256;
 
 // Every signal the host handles; SIGTERM, SIGHUP and SIGQUIT end the
 // program after the terminal is restored.
-constexpr std::array kHandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+constexpr std::array kHandledSignals = {SIGINT,   SIGTERM, SIGHUP, SIGQUIT,
                                         SIGWINCH, SIGTSTP, SIGCONT};
 // Signals that end the process at once: a fault of the program or of a
 // library, or the same signals sent from outside. Their handler gives the
@@ -165,8 +165,9 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 TerminalCapabilities LoadDrawableTerminal() {
   const std::string term = ShownTermName();
   if (term.empty()) {
-    throw TerminalUnusable("TERM is not set; set it to your terminal's type, "
-                           "for example xterm-256color");
+    throw TerminalUnusable(
+        "TERM is not set; set it to your terminal's type, "
+        "for example xterm-256color");
   }
   std::optional<TerminalCapabilities> caps = TerminalCapabilities::Load();
   if (!caps) {

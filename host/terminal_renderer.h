@@ -16,24 +16,24 @@ struct TerminalCapabilities {
   std::string clear_all;
   std::string move_cursor;  // cup
   std::string step_left;    // cub1: one column to the left
-  std::string plain;           // sgr0
-  std::string foreground;      // setaf
-  std::string background;      // setab
+  std::string plain;        // sgr0
+  std::string foreground;   // setaf
+  std::string background;   // setab
   std::string bold;
   std::string blink;
-  std::string hide_cursor;     // civis
-  std::string show_cursor;     // cnorm
-  std::string cursor_style;    // Ss, the cursor shape by number
-  std::string line_drawing_on;   // smacs
-  std::string line_drawing_off;  // rmacs
-  std::string line_drawing_map;  // acsc: pairs of a line-drawing letter and its byte
+  std::string hide_cursor;          // civis
+  std::string show_cursor;          // cnorm
+  std::string cursor_style;         // Ss, the cursor shape by number
+  std::string line_drawing_on;      // smacs
+  std::string line_drawing_off;     // rmacs
+  std::string line_drawing_map;     // acsc: pairs of a line-drawing letter and its byte
   std::string line_drawing_enable;  // enacs: makes the set reachable at all
-  std::string margins_off;     // rmam
-  std::string margins_on;      // smam
-  std::string ring;            // bel
+  std::string margins_off;          // rmam
+  std::string margins_on;           // smam
+  std::string ring;                 // bel
   int colours = 0;
-  bool auto_margins = false;       // am
-  bool delays_wrap = false;        // xenl: the last column does not wrap at once
+  bool auto_margins = false;  // am
+  bool delays_wrap = false;   // xenl: the last column does not wrap at once
 
   // Loads the terminfo entry of terminal type `term` (TERM when null);
   // nothing when the type is unknown or there is no terminfo database.
@@ -113,15 +113,15 @@ class TerminalRenderer {
   std::array<uint64_t, console::kRows> sent_revisions_{};
   bool sent_valid_ = false;
   bool showing_notice_ = false;
-  std::optional<Pen> pen_;       // the terminal's colours, when known
-  bool line_drawing_ = false;    // the line-drawing set is switched on
-  int at_row_ = -1;              // the terminal cursor, 1-based; -1 unknown
+  std::optional<Pen> pen_;     // the terminal's colours, when known
+  bool line_drawing_ = false;  // the line-drawing set is switched on
+  int at_row_ = -1;            // the terminal cursor, 1-based; -1 unknown
   int at_column_ = -1;
   std::optional<bool> cursor_visible_;
-  int cursor_style_ = -1;        // last shape sent; -1 none
-  int model_row_ = 1;            // the model's cursor at the last frame
+  int cursor_style_ = -1;  // last shape sent; -1 none
+  int model_row_ = 1;      // the model's cursor at the last frame
   int model_column_ = 1;
-  int border_sent_ = -1;         // border colour around the screen; -1 none
+  int border_sent_ = -1;  // border colour around the screen; -1 none
 };
 
 }  // namespace host

@@ -20,6 +20,7 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
     bool random;
     const char* fault;
   } const kCases[] = {
+      // clang-format off
       {"no arguments", {}, Request::kPlay, false, ""},
       {"help", {"--help"}, Request::kHelp, false, ""},
       {"version", {"--version"}, Request::kVersion, false, ""},
@@ -40,11 +41,13 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
       {"control bytes are not shown", {"-\x1b]0;x\x07\xc3\xa9"}, Request::kUsageError, false,
        "unknown option \"-?]0;x???\""},
   };
+  // clang-format on
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
     std::vector<const char*> argv = {"anagramophone"};
     argv.insert(argv.end(), test.arguments.begin(), test.arguments.end());
-    const host::CommandLine line = host::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+    const host::CommandLine line =
+        host::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(line.request, test.request);
     EXPECT_EQ(line.random, test.random);
     EXPECT_EQ(line.fault, test.fault);
@@ -95,7 +98,8 @@ TEST(CommandLineTest, StartsInTheInstalledListsDirectoryOnlyWhenTheCurrentHasNoL
     const std::filesystem::path installed = top.path() / "share/games/anagramophone";
     for (const char* file : test.current_files) current.Write(file, "WORD\r\n");
     if (test.installed_exists) std::filesystem::create_directories(installed);
-    for (const char* file : test.installed_files) top.Write("share/games/anagramophone/" + std::string(file), "WORD\r\n");
+    for (const char* file : test.installed_files)
+      top.Write("share/games/anagramophone/" + std::string(file), "WORD\r\n");
     const auto chosen = host::ChooseWordDirectory(current.path(), installed, "WORD.LST");
     if (test.moves) {
       EXPECT_EQ(chosen, installed);

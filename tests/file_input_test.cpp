@@ -51,7 +51,8 @@ class TrickleSource : public ByteSource {
 // Repeats a line without end and counts the bytes handed out.
 class EndlessSource : public ByteSource {
  public:
-  explicit EndlessSource(std::string line, size_t& handed_out) : line_(std::move(line)), handed_out_(handed_out) {}
+  explicit EndlessSource(std::string line, size_t& handed_out)
+      : line_(std::move(line)), handed_out_(handed_out) {}
   size_t Read(std::span<uint8_t> buffer) override {
     for (uint8_t& byte : buffer) byte = static_cast<uint8_t>(line_[handed_out_++ % line_.size()]);
     return buffer.size();
@@ -84,6 +85,7 @@ std::vector<FieldCase> FieldCases() {
   const std::string q254(254, 'Q');
   std::vector<std::string> many(4000, "ABCD");
   many.push_back("");  // 24000 bytes: the last record is completed with 64 NULs
+  // clang-format off
   return {
       {"CR LF lines: the NULs completing the record give one empty field", "CAT\r\nDOG\r\n",
        {"CAT", "DOG", ""}},
@@ -122,10 +124,12 @@ std::vector<FieldCase> FieldCases() {
       {"a full field leaves a comma for the next request", a255 + ",B\r\n" + kCtrlZ, {a255, "", "B"}},
       {"fields across many buffer refills", Repeat(4000, "ABCD\r\n"), many},
   };
+  // clang-format on
 }
 
 // Reads every field of `read` and then expects the end of the stream.
-void ExpectFields(const std::function<std::string()>& read, const std::vector<std::string>& fields) {
+void ExpectFields(const std::function<std::string()>& read,
+                  const std::vector<std::string>& fields) {
   for (size_t i = 0; i < fields.size(); ++i) {
     SCOPED_TRACE("field " + std::to_string(i + 1));
     std::string field;
@@ -200,7 +204,8 @@ TEST(FieldValueTest, ResolvesBlanksAndQuotes) {
 }
 
 int OpenDescriptorCount() {
-  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+  return static_cast<int>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
 TEST(FileInputTest, OpenFailuresReportTheirCodesAndLeaveNothingOpen) {
@@ -211,6 +216,7 @@ TEST(FileInputTest, OpenFailuresReportTheirCodesAndLeaveNothingOpen) {
     const char* file;
     int code;
   } const kCases[] = {
+      // clang-format off
       {"number 0", nullptr, 0, "WORD.LST", error::kBadFileNumber},
       {"number 128", nullptr, 128, "WORD.LST", error::kBadFileNumber},
       {"bad number before a missing file", nullptr, -1, "NONE", error::kBadFileNumber},
@@ -246,6 +252,7 @@ TEST(FileInputTest, OpenFailuresReportTheirCodesAndLeaveNothingOpen) {
       {"a path through a file", [](const TempDir& d, FileInput&) { d.Write("FILE", "X"); }, 1, "FILE/WORD.LST",
        error::kFileNotFound},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -266,6 +273,7 @@ TEST(FileInputTest, FindsTheFileByItsNameOrAUniqueMatchIgnoringCase) {
     const char* open;
     std::string first_field;
   } const kCases[] = {
+      // clang-format off
       {"exact name", {{"WORD.LST", "EXACT\r\n"}}, "WORD.LST", "EXACT"},
       {"lower-case file", {{"word.lst", "LOWER\r\n"}}, "WORD.LST", "LOWER"},
       {"the exact name wins over case matches",
@@ -273,6 +281,7 @@ TEST(FileInputTest, FindsTheFileByItsNameOrAUniqueMatchIgnoringCase) {
       {"a name with a slash, below the directory", {{"sub/WORD.LST", "SUB\r\n"}}, "sub/WORD.LST", "SUB"},
       {"a leading slash stays below the directory", {{"WORD.LST", "INSIDE\r\n"}}, "/WORD.LST", "INSIDE"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;

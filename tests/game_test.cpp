@@ -220,7 +220,8 @@ TEST_F(GameTest, InstructionsWaitForTheSpaceBarOnly) {
   EXPECT_EQ(session.Text(), kInstructionsScreen);
   const console::TextScreen& screen = session.console.screen;
   EXPECT_EQ(RowColours(screen, 1), Colours("F1", 1, console::kColumns));
-  EXPECT_EQ(RowColours(screen, 10), Colours("71", 1, 38) + ' ' + Colours("F1", 39, console::kColumns));
+  EXPECT_EQ(RowColours(screen, 10),
+            Colours("71", 1, 38) + ' ' + Colours("F1", 39, console::kColumns));
   EXPECT_EQ(RowColours(screen, 25), Colours("F1", 1, console::kColumns));
   EXPECT_EQ(screen.foreground(), 15);
 }
@@ -449,7 +450,8 @@ THE WORDS MARKED WITH STARS (*) WERE NOT CORRECT.
 Press the <SPACE BAR> to go on.)"));
   const console::TextScreen& screen = session.console.screen;
   EXPECT_EQ(RowColours(screen, 13), Colours("F1", 1, console::kColumns));
-  EXPECT_EQ(RowColours(screen, 20), Colours("71", 1, 31) + ' ' + Colours("F1", 32, console::kColumns));
+  EXPECT_EQ(RowColours(screen, 20),
+            Colours("71", 1, 31) + ' ' + Colours("F1", 32, console::kColumns));
   EXPECT_EQ(screen.cursor_row(), 21);
   EXPECT_EQ(screen.cursor_column(), 1);
 }
@@ -615,8 +617,8 @@ TEST_F(GameTest, LongNameMovesTheMessagesButNotTheFrame) {
     session.StartFirstGame(typed_name);
     EXPECT_FALSE(session.Play());
     EXPECT_EQ(Rows(session.console.screen, 1, 4),
-              name + "\n, type the word that is scrambled below.\n"
-                     "Be sure to press the <ENTER> key after you've typed it.\n");
+              name + std::string("\n, type the word that is scrambled below.\n") +
+                  "Be sure to press the <ENTER> key after you've typed it.\n");
     EXPECT_EQ(Rows(session.console.screen, 12, 16), kFirstTurnFrame);
   }
   Session session(dir_.path());

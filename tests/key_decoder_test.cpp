@@ -33,6 +33,7 @@ struct Case {
   std::vector<std::string> keys;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"printable ascii", {"aZ 9~"}, {"a", "Z", " ", "9", "~"}},
     {"enter as CR and LF", {"\r\n"}, {"\r", "\r"}},
@@ -100,6 +101,7 @@ const Case kCases[] = {
     {"keys in 8-bit form", {"\x9b" "A\xc2\x9b" "3~"},
      {ExtendedKey(scan::kUp), ExtendedKey(scan::kDelete)}},
 };
+// clang-format on
 
 TEST(KeyDecoderTest, DecodesTerminalSequences) {
   for (const Case& test : kCases) {

@@ -147,9 +147,7 @@ TEST(TakeFieldTest, TakesOneFieldOrRefusesTheLine) {
 // ---------------------------------------------------------------------------
 // Polling.
 
-TEST_F(KeyboardTest, PollKeyReturnsNothingWhenNoKeyWaits) {
-  EXPECT_EQ(keyboard_.PollKey(), "");
-}
+TEST_F(KeyboardTest, PollKeyReturnsNothingWhenNoKeyWaits) { EXPECT_EQ(keyboard_.PollKey(), ""); }
 
 TEST_F(KeyboardTest, PollKeyReportsAPendingBreakAheadOfQueuedKeys) {
   Script({"a"});
@@ -210,6 +208,7 @@ TEST_F(KeyboardTest, EditorKeys) {
     std::string row;  // row 1, the prompt's row
     std::vector<Tone> tones;
   } kCases[] = {
+      // clang-format off
       {"typed text", {"Ann\r"}, "Ann", " Ann", {}},
       {"Enter takes the whole line", {"abc", kLeft, kLeft, "\r"}, "abc", " abc", {}},
       {"overwrite after Left", {"abc", kLeft, kLeft, "X\r"}, "aXc", " aXc", {}},
@@ -252,6 +251,7 @@ TEST_F(KeyboardTest, EditorKeys) {
       {"Tab on column 8", {"abcdef\tX\r"}, "abcdef        X", " abcdef        X", {}},
       {"Tab inserting", {"ab", kLeft, kIns, "\t\r"}, "a     b", " a     b", {}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     screen_.ClearScreen();
@@ -303,14 +303,13 @@ TEST_F(KeyboardTest, InsertRedrawCarriesTheLineOverToTheNextRow) {
   const std::string a70(70, 'a');
   EXPECT_EQ(Read({a70 + std::string(15, 'b'), std::string(15, '\x1d'), kIns, "XY", "Z\r"}),
             a70 + "XYZ" + std::string(15, 'b'));
-  EXPECT_EQ(Rows(screen_, 1, 3), " " + a70 + "XYZ" + std::string(6, 'b') + "\n" +
-                                     std::string(9, 'b') + "\n");
+  EXPECT_EQ(Rows(screen_, 1, 3),
+            " " + a70 + "XYZ" + std::string(6, 'b') + "\n" + std::string(9, 'b') + "\n");
 }
 
 TEST_F(KeyboardTest, DeleteRedrawOverTwoRowsBlanksTheLastCell) {
   const std::string a79(79, 'a');
-  EXPECT_EQ(Read({a79 + "bcdefg", std::string(6, '\x1d'), "\bX\r"}),
-            a79.substr(1) + "Xcdefg");
+  EXPECT_EQ(Read({a79 + "bcdefg", std::string(6, '\x1d'), "\bX\r"}), a79.substr(1) + "Xcdefg");
   EXPECT_EQ(Rows(screen_, 1, 3), " " + a79.substr(1) + "X\ncdefg\n");
 }
 
@@ -401,12 +400,14 @@ TEST_F(KeyboardTest, BreakEndsTheProgram) {
     bool break_at_beep;
     std::string rows;  // rows 1 to 3
   } kCases[] = {
+      // clang-format off
       {"typed Ctrl+C", {"ab\x03"}, false, " ab\n*Break*\n"},
       {"pending before typing", {kCtrlBreak, "ab\r"}, false, "\n*Break*\n"},
       {"Ctrl+Break while typing", {"a", kCtrlBreak, "b\r"}, false, " a\n*Break*\n"},
       {"Ctrl+C mid-line", {"abc", kLeft, kLeft, "\x03"}, false, " abc\n*Break*\n"},
       {"pending when the beep is echoed", {"a\x07" "b\r"}, true, " a\n*Break*\n"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     screen_.ClearScreen();

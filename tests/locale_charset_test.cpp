@@ -13,12 +13,14 @@ TEST(LocaleCharsetTest, TellsUtf8LocaleNamesFromOthers) {
     const char* name;
     bool utf8;
   } const kCases[] = {
+      // clang-format off
       {"C.UTF-8", true},           {"C.utf8", true},           {"en_GB.UTF-8", true},
       {"de_DE.UTF-8@euro", true},  {"ja_JP.Utf_8", true},      {"C", false},
       {"POSIX", false},            {"", false},                {"en_US", false},
       {"en_US.ISO-8859-1", false}, {"en_US.UTF-16", false},    {"en_US.utf", false},
       {"UTF-8", false},
   };
+  // clang-format on
   for (const Case& test : kCases) {
     EXPECT_EQ(host::NamesUtf8Codeset(test.name), test.utf8) << test.name;
   }
@@ -57,10 +59,12 @@ TEST(LocaleCharsetTest, ReadsTheFirstLocaleVariableThatIsSet) {
     const char* lang;
     bool utf8;
   } const kCases[] = {
+      // clang-format off
       {nullptr, nullptr, nullptr, false},  {nullptr, nullptr, "C.UTF-8", true},
       {"C", nullptr, "C.UTF-8", false},    {nullptr, "C.UTF-8", "C", true},
       {"", "", "en_GB.UTF-8", true},       {"en_GB.UTF-8", "C", "C", true},
   };
+  // clang-format on
   for (const Case& test : kCases) {
     LocaleEnvironment environment;
     environment.Set("LC_ALL", test.lc_all);

@@ -46,7 +46,8 @@ TEST(RandomSourceTest, IndexCases) {
   } const kCases[] = {
       {"advances to 0: the lowest index", 7140929, 350, 1, 0, 0.0},
       {"advances to 0 with n 1", 7140929, 1, 1, 0, 0.0},
-      {"advances to the top state: never n + 1", 12174572, 350, 350, 16777215, 1.0 - 1.0 / kTwoTo24},
+      {"advances to the top state: never n + 1", 12174572, 350, 350, 16777215,
+       1.0 - 1.0 / kTwoTo24},
       {"advances to the top state with n 25", 12174572, 25, 25, 16777215, 1.0 - 1.0 / kTwoTo24},
       {"single-precision product rounds up to 41.0", 1810576, 350, 42, 1965331, 1965331 / kTwoTo24},
   };

@@ -16,7 +16,8 @@ namespace testing_support {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "anagramophone-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "anagramophone-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }

@@ -173,11 +173,13 @@ TEST(TerminalRendererTest, MapsThePcColoursToTheTerminalsColours) {
     const char* term;
     Look a, b, c;
   } const kCases[] = {
+      // clang-format off
       {"16 colours and more: bright colours by index", "xterm-256color",
        {15, 4, false, false}, {11, 1, false, true}, {6, 3, false, false}},
       {"8 colours: bright colours by bold", "xterm",
        {7, 4, true, false}, {3, 1, true, true}, {6, 3, false, false}},
   };
+  // clang-format on
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
     Terminal terminal(test.term, true);
@@ -269,7 +271,8 @@ TEST(TerminalRendererTest, ShowsTheCursorOnlyWhereTheModelDoes) {
   } const kCases[] = {
       {"hidden", console::CursorShape::kHidden, false, VTERM_PROP_CURSORSHAPE_BLOCK},
       {"underline", console::CursorShape::kUnderline, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},
-      {"half block as a block", console::CursorShape::kHalfBlock, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+      {"half block as a block", console::CursorShape::kHalfBlock, true,
+       VTERM_PROP_CURSORSHAPE_BLOCK},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);

@@ -14,8 +14,8 @@ namespace {
 
 using console::CursorShape;
 using console::TextScreen;
-using testing_support::Rows;
 using testing_support::RowColours;
+using testing_support::Rows;
 using testing_support::RowText;
 
 struct Cursor {
@@ -38,6 +38,7 @@ struct PrintCase {
   Cursor cursor;
 };
 
+// clang-format off
 const PrintCase kPrintCases[] = {
     {"80 characters fill the row and the line end leaves an empty row",
      [](TextScreen& s) { s.PrintLine(Repeat(80, 'A')); s.PrintText("B"); },
@@ -106,6 +107,7 @@ const PrintCase kPrintCases[] = {
      [](TextScreen& s) { s.Locate(1, 1); s.PrintText("TOP"); s.Locate(20, 1); s.PrintLine("X"); s.PrintLine("Y"); },
      1, "TOP", {22, 1}},
 };
+// clang-format on
 
 TEST(TextScreenPrint, FollowsTheLineBreakingRules) {
   for (const PrintCase& c : kPrintCases) {

@@ -71,6 +71,7 @@ TEST(WordListTest, LoadsTheFirst350FieldsOrEndsWithTheReport) {
     std::vector<std::pair<int, std::string>> entries;
     std::string report;  // empty when the load succeeds
   } const kCases[] = {
+      // clang-format off
       {"350 words", NumberedLines(1, 350), {{1, "W1"}, {2, "W2"}, {349, "W349"}, {350, "W350"}}, ""},
       {"400 lines: the rest is never read", NumberedLines(1, 400), {{1, "W1"}, {350, "W350"}}, ""},
       {"349 lines: the NUL padding gives an empty last word", NumberedLines(1, 349),
@@ -86,6 +87,7 @@ TEST(WordListTest, LoadsTheFirst350FieldsOrEndsWithTheReport) {
        {{1, "ABCDEFGHIJKLMNOPQRSTUVWXY"}, {2, "W2"}}, ""},
       {"no word file", std::nullopt, {}, kFileNotFound},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     LoadRun run(c.file);
@@ -96,7 +98,8 @@ TEST(WordListTest, LoadsTheFirst350FieldsOrEndsWithTheReport) {
     if (!c.report.empty()) continue;
     EXPECT_EQ(run.state.word_count, 350);
     EXPECT_EQ(run.state.WordList[0], "");
-    for (const auto& [index, word] : c.entries) EXPECT_EQ(run.state.WordList[index], word) << "entry " << index;
+    for (const auto& [index, word] : c.entries)
+      EXPECT_EQ(run.state.WordList[index], word) << "entry " << index;
   }
 }
 
@@ -137,8 +140,8 @@ TEST(WordListTest, FailureReportStandsBelowTheLoadingLines) {
     LoadRun run(c.file);
     EXPECT_EQ(run.Load().status, 1);
     const console::TextScreen& screen = run.console.screen;
-    EXPECT_EQ(testing_support::ScreenText(screen),
-              std::string("\n") + kLoading + "\n" + kWait + "\n\n" + c.report + std::string(20, '\n'));
+    EXPECT_EQ(testing_support::ScreenText(screen), std::string("\n") + kLoading + "\n" + kWait +
+                                                       "\n\n" + c.report + std::string(20, '\n'));
     EXPECT_EQ(screen.cursor_row(), 7);
     EXPECT_EQ(screen.cursor_column(), 1);
     const std::string yellow = testing_support::RowColours(screen, 2, 1, 12);

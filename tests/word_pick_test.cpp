@@ -33,7 +33,9 @@ TEST_F(WordPickTest, PicksFiveEntriesFromTheLowByteOfTheState) {
     uint32_t state;
     std::vector<std::string> words;
   } const kCases[] = {
-      {"first game of a run", console::RandomSource::kStartState, {"E59", "E63", "E191", "E156", "E66"}},
+      {"first game of a run",
+       console::RandomSource::kStartState,
+       {"E59", "E63", "E191", "E156", "E66"}},
       {"high bits are cleared by the reseed", 0xABCD05, {"E59", "E63", "E191", "E156", "E66"}},
       {"state 80 picks one entry twice", 80, {"E44", "E44", "E66", "E86", "E13"}},
   };
@@ -73,7 +75,8 @@ TEST(WordPickLettersTest, SplitsEachWordIntoItsRowAndLeavesTheRestAlone) {
   } const kCases[] = {
       {"a short word", "CAT", "C|A|T|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x"},
       {"an empty word fills no cell", "", "x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x"},
-      {"a word holding the used marker", "B00K", "B|0|0|K|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x"},
+      {"a word holding the used marker", "B00K",
+       "B|0|0|K|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x|x"},
       {"25 letters fill the row", "ABCDEFGHIJKLMNOPQRSTUVWXY",
        "A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|U|V|W|X|Y"},
       {"letters past 25 have no cell", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",

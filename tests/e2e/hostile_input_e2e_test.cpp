@@ -31,9 +31,9 @@ using Look = testing_support::VtermScreen::Look;
 using namespace testing_support::landmark;
 
 // Colours as the terminal shows them: ANSI indexes.
-constexpr Look kGameText{15, 4, false, false};      // bright white on blue
-constexpr Look kPromptText{7, 4, false, false};     // white on blue
-constexpr Look kLoadingText{11, 4, false, false};   // yellow on blue
+constexpr Look kGameText{15, 4, false, false};     // bright white on blue
+constexpr Look kPromptText{7, 4, false, false};    // white on blue
+constexpr Look kLoadingText{11, 4, false, false};  // yellow on blue
 
 const std::string kErrorLocation = "[0-9A-F]{4}:[0-9A-F]{4}";
 
@@ -78,6 +78,7 @@ struct HostileWord {
 
 const std::string kLongLine(300, 'W');
 
+// clang-format off
 const HostileWord kHostileWords[] = {
     {59, "\x1b]0;PWNED\x07", "←]0;PWNED"},
     {63, "\x1b[?1049h\x1b[31m", "←[?1049h←[31m"},
@@ -86,6 +87,7 @@ const HostileWord kHostileWords[] = {
     {156, "\x1b" "c\x9b" "2J\x01\x08\x0b\x7f", "←c¢2J☺◘♂⌂"},
     {66, "\x80\xff\xfe\xe9\x1b[6n\x03\x04\x1bP", "Ç ■Θ←[6n♥♦←P"},
 };
+// clang-format on
 
 std::string HostileWordFile() {
   std::vector<std::string> lines = ShippedWords();
@@ -207,9 +209,8 @@ TEST(HostileInputE2eTest, AWordFileThatIsNoReadableFileEndsWithAReport) {
     fs::remove(word_file);
     test.make(word_file);
     ConfirmName(session);
-    ExpectReport(session, fs::is_symlink(word_file) && !fs::exists(word_file)
-                              ? "File not found"
-                              : "Disk Media Error");
+    ExpectReport(session, fs::is_symlink(word_file) && !fs::exists(word_file) ? "File not found"
+                                                                              : "Disk Media Error");
   }
 }
 

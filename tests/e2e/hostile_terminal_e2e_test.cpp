@@ -85,18 +85,18 @@ void RunEveryWaitEndedBy(const Ending& ending) {
 }
 
 TEST(HostileTerminalE2eTest, SigtermInEveryWaitEndsAndRestoresTheTerminal) {
-  RunEveryWaitEndedBy({"SIGTERM", [](TerminalSession& s) { s.Signal(SIGTERM); },
-                       KilledBy(SIGTERM), true});
+  RunEveryWaitEndedBy(
+      {"SIGTERM", [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM), true});
 }
 
 TEST(HostileTerminalE2eTest, SighupInEveryWaitEndsAndRestoresTheTerminal) {
-  RunEveryWaitEndedBy({"SIGHUP", [](TerminalSession& s) { s.Signal(SIGHUP); },
-                       KilledBy(SIGHUP), true});
+  RunEveryWaitEndedBy(
+      {"SIGHUP", [](TerminalSession& s) { s.Signal(SIGHUP); }, KilledBy(SIGHUP), true});
 }
 
 TEST(HostileTerminalE2eTest, AClosedTerminalInEveryWaitEndsTheProgram) {
-  RunEveryWaitEndedBy({"closed terminal", [](TerminalSession& s) { s.CloseMaster(); },
-                       KilledBy(SIGHUP), false});
+  RunEveryWaitEndedBy(
+      {"closed terminal", [](TerminalSession& s) { s.CloseMaster(); }, KilledBy(SIGHUP), false});
 }
 
 TEST(HostileTerminalE2eTest, AStormOfResizesInLineEntryLeavesTheScreenWhole) {
@@ -213,11 +213,13 @@ TEST(HostileTerminalE2eTest, EveryTerminalTypeAndLocaleShowsTheGameOrAClearMessa
     const char* lang;
     bool playable;
   } const kCases[] = {
+      // clang-format off
       {"xterm-256color", "C", true},  {"xterm", "C.UTF-8", true},
       {"screen", "C", true},          {"tmux-256color", "C.UTF-8", true},
       {"tmux-256color", "C", true},   {"vt100", "C.UTF-8", true},
       {"linux", "C.UTF-8", true},     {"dumb", "C", false},
   };
+  // clang-format on
   for (const Case& test : kCases) {
     SCOPED_TRACE(std::string(test.term) + ", LANG=" + test.lang);
     TerminalSession session(25, 80,
@@ -254,8 +256,10 @@ std::string CraftedDescription(const std::string& type, const std::string& name)
       {"setab", "\\E[48;5;%p1%dm", "\\E[48;5;%p1%:-3sm"},
       {"Ss", "\\E[%p1%d q", "\\E[%p1%s q"},
   };
-  std::string text = type + "|a crafted terminal,\n\tam, colors#256, cols#80, lines#24,\n"
-                     "\tbel=^G, civis=\\E[?25l, clear=\\E[H\\E[2J, cnorm=\\E[?25h, sgr0=\\E[m,\n";
+  std::string text = type;
+  text +=
+      "|a crafted terminal,\n\tam, colors#256, cols#80, lines#24,\n"
+      "\tbel=^G, civis=\\E[?25l, clear=\\E[H\\E[2J, cnorm=\\E[?25h, sgr0=\\E[m,\n";
   for (const Capability& capability : kCapabilities) {
     text += std::string("\t") + capability.name + "=" +
             (name == capability.name ? capability.crafted : capability.sound) + ",\n";
@@ -276,8 +280,8 @@ TEST(HostileTerminalE2eTest, ACraftedDescriptionWithStringParametersCannotCrashT
     testing_support::TempDir terminfo;
     const std::string type = std::string("crafted-") + test.capability;
     const auto source = terminfo.Write("crafted.src", CraftedDescription(type, test.capability));
-    const std::string compile = "tic -x -o '" + terminfo.path().string() + "' '" +
-                                source.string() + "' 2>/dev/null";
+    const std::string compile =
+        "tic -x -o '" + terminfo.path().string() + "' '" + source.string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
     TerminalSession session(25, 80, {"TERMINFO=" + terminfo.path().string(), "TERM=" + type});
     if (!test.playable) {
@@ -313,7 +317,10 @@ TEST(HostileTerminalE2eTest, EveryFatalSignalRestoresTheTerminalAndEndsByIt) {
 TEST(HostileTerminalE2eTest, TerminalReportsInLineEntryAreNotTyped) {
   TerminalSession session;
   ReachWait(session, 2);
-  session.Send("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[200~ok\x1b[201~\x1b[I\x1b[O\x1b[12;40R\x9b" "24;80R\xc2\x9b" "24;80R\x85z\r");
+  session.Send(
+      "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[200~ok\x1b[201~\x1b[I\x1b[O\x1b[12;40R\x9b"
+      "24;80R\xc2\x9b"
+      "24;80R\x85z\r");
   ASSERT_TRUE(session.WaitFor(kConfirm));
   EXPECT_EQ(session.screen().RowText(3), " OKZ");
 }
@@ -330,9 +337,9 @@ TEST(HostileTerminalE2eTest, AHugePasteKeeps255CharactersAndTheGameGoesOn) {
   std::string kept;
   for (size_t i = 0; i < kMaxLine; ++i) kept += static_cast<char>('A' + i % 26);
   // The answer starts in column 41 of row 20 and wraps at column 80.
-  const std::string expected_rows = "TYPE THE WORD THAT IS SCRAMBLED ABOVE:  " + kept.substr(0, 40) +
-                                    "\n" + kept.substr(40, 80) + "\n" + kept.substr(120, 80) +
-                                    "\n" + kept.substr(200);
+  const std::string expected_rows =
+      "TYPE THE WORD THAT IS SCRAMBLED ABOVE:  " + kept.substr(0, 40) + "\n" + kept.substr(40, 80) +
+      "\n" + kept.substr(120, 80) + "\n" + kept.substr(200);
   ASSERT_TRUE(session.WaitFor(kept.substr(200)));
   EXPECT_EQ(session.screen().Rows(20, 23), expected_rows);
 

@@ -36,8 +36,8 @@ TEST(TerminalE2eTest, ShowsTheTitleBoxAtTheTopLeft) {
     ASSERT_TRUE(session.WaitFor("PRESS ANY KEY TO CONTINUE"));
     const std::string indent(18, ' ');
     EXPECT_EQ(session.screen().RowText(6), indent + "╒" + Repeat(42, "═") + "╕");
-    EXPECT_EQ(session.screen().RowText(8), indent + "│" + std::string(13, ' ') + kTitle +
-                                               std::string(13, ' ') + "│");
+    EXPECT_EQ(session.screen().RowText(8),
+              indent + "│" + std::string(13, ' ') + kTitle + std::string(13, ' ') + "│");
     EXPECT_EQ(session.screen().RowText(17), indent + "╘" + Repeat(42, "═") + "╛");
     EXPECT_EQ(session.screen().LookAt(6, 19), (Look{7, 0, false, false}));
     EXPECT_FALSE(session.screen().cursor_visible());

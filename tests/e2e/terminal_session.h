@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -71,7 +71,8 @@ class TerminalSession {
   // TERM=xterm-256color and LANG=C.UTF-8.
   explicit TerminalSession(int rows = 25, int columns = 80,
                            std::vector<std::string> environment = {})
-      : TerminalSession(Launch{{ANAGRAMOPHONE_BINARY}, rows, columns, std::move(environment), {}}) {}
+      : TerminalSession(Launch{{ANAGRAMOPHONE_BINARY}, rows, columns, std::move(environment), {}}) {
+  }
 
   explicit TerminalSession(Launch launch) : vterm_(launch.rows, launch.columns) {
     if (launch.prepare) {
@@ -313,7 +314,8 @@ class TerminalSession {
     unsetenv("LC_CTYPE");
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> arguments;
-    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : command)
+      arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     execv(arguments[0], arguments.data());
     _exit(127);
@@ -341,7 +343,8 @@ class TerminalSession {
   // when the terminal has nothing more to give.
   bool Pump(Clock::time_point deadline) {
     if (master_ < 0) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd poll_fd{master_, POLLIN, 0};
     if (poll(&poll_fd, 1, static_cast<int>(std::max<int64_t>(0, left.count()))) <= 0) return true;
     char bytes[4096];
