@@ -146,8 +146,7 @@ int OpenOwnOutput(int fd) {
   if (own < 0) return -1;
   struct stat shared {};
   struct stat reopened {};
-  if (fstat(fd, &shared) != 0 || fstat(own, &reopened) != 0 ||
-      shared.st_rdev != reopened.st_rdev) {
+  if (fstat(fd, &shared) != 0 || fstat(own, &reopened) != 0 || shared.st_rdev != reopened.st_rdev) {
     close(own);
     return -1;
   }
@@ -423,9 +422,8 @@ void TerminalHost::ReadAvailableBytes() {
 // passes (-1: no limit); while output waits for the terminal, also until the
 // terminal takes more, and then sends it.
 void TerminalHost::WaitForInput(int timeout_ms) {
-  pollfd fds[3] = {{input_fd_, POLLIN, 0},
-                   {signal_state.wake_read, POLLIN, 0},
-                   {output_fd_, POLLOUT, 0}};
+  pollfd fds[3] = {
+      {input_fd_, POLLIN, 0}, {signal_state.wake_read, POLLIN, 0}, {output_fd_, POLLOUT, 0}};
   const nfds_t count = in_flight_.empty() ? 2 : 3;
   if (poll(fds, count, timeout_ms) <= 0) return;
   input_events_ = fds[0].revents;
@@ -467,7 +465,8 @@ void TerminalHost::CatchUp() {
 // gone, and its output with it.
 bool TerminalHost::Flush() {
   while (!output_gone_ && flushed_ < in_flight_.size()) {
-    const ssize_t count = write(output_fd_, in_flight_.data() + flushed_, in_flight_.size() - flushed_);
+    const ssize_t count =
+        write(output_fd_, in_flight_.data() + flushed_, in_flight_.size() - flushed_);
     if (count > 0) {
       flushed_ += static_cast<size_t>(count);
     } else if (count < 0 && errno == EINTR) {

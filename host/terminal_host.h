@@ -71,7 +71,7 @@ class TerminalHost : public console::Host {
   void ReadSize(int& rows, int& columns) const;
 
   int input_fd_;
-  int output_fd_;  // never blocks
+  int output_fd_;                 // never blocks
   int own_output_fd_ = -1;        // opened by the host, closed at the end
   int shared_output_flags_ = -1;  // to put back on the shared descriptor
   termios saved_{};
