@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "console/ascii.h"
 #include "console/fatal_error.h"
 
 namespace console {
@@ -19,12 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kNul = 0;
-constexpr int kLineFeed = 10;
-constexpr int kCarriageReturn = 13;
 constexpr int kCtrlZ = 26;
-constexpr int kSpace = 32;
-constexpr int kQuote = 34;
-constexpr int kComma = 44;
+using ascii::kBlank;
+using ascii::kCarriageReturn;
+using ascii::kComma;
+using ascii::kLineFeed;
+using ascii::kQuote;
 
 // Large enough that a word file is read in a few system calls, small enough
 // that a file of any length is read in bounded memory.
@@ -99,12 +100,6 @@ bool IsUsableName(std::string_view name) {
   return !name.empty() && name.find('\0') == std::string_view::npos;
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return fold(x) == fold(y); });
-}
-
 // The one entry of `directory` whose name equals `name` apart from the case
 // of its letters; nothing when there is none or more than one.
 std::optional<fs::path> FindIgnoringCase(const fs::path& directory, std::string_view name) {
@@ -112,7 +107,7 @@ std::optional<fs::path> FindIgnoringCase(const fs::path& directory, std::string_
   std::optional<fs::path> found;
   for (fs::directory_iterator it(directory, failure), end; !failure && it != end;
        it.increment(failure)) {
-    if (!EqualIgnoringCase(it->path().filename().native(), name)) continue;
+    if (!ascii::EqualIgnoringCase(it->path().filename().native(), name)) continue;
     if (found) return std::nullopt;
     found = it->path();
   }
@@ -203,14 +198,14 @@ std::string FieldStream::ReadField() { return FieldValue(ReadRawField()); }
 // Collects the raw field: blanks before it skipped, then a quoted or an
 // unquoted field of at most 255 bytes.
 std::string FieldStream::ReadRawField() {
-  while (stream_.Peek() == kSpace) stream_.Skip();
+  while (stream_.Peek() == kBlank) stream_.Skip();
   const int first = stream_.Peek();
   if (first == RecordStream::kEnded) FatalError(error::kInputPastEnd, CallSite::kReadFileField);
   std::string raw;
   raw.reserve(kMaxField);
   if (first == kQuote) {
     stream_.Skip();
-    raw.push_back(static_cast<char>(kQuote));
+    raw.push_back(kQuote);
     ReadQuoted(raw);
   } else {
     ReadUnquoted(raw);
@@ -236,7 +231,7 @@ void FieldStream::ReadQuoted(std::string& raw) {
 // After a closing quote: skips blanks and takes a comma or a line end that
 // separates this field from the next; any other byte begins the next field.
 void FieldStream::FinishQuoted() {
-  while (stream_.Peek() == kSpace) stream_.Skip();
+  while (stream_.Peek() == kBlank) stream_.Skip();
   const int byte = stream_.Peek();
   if (byte == kComma) {
     stream_.Skip();
@@ -279,11 +274,11 @@ std::string FieldValue(std::string_view raw) {
   const size_t start = raw.find_first_not_of(" \t");
   if (start == std::string_view::npos) return {};
   raw.remove_prefix(start);
-  if (raw.front() == static_cast<char>(kQuote)) {
+  if (raw.front() == kQuote) {
     raw.remove_prefix(1);
-    return std::string(raw.substr(0, raw.find(static_cast<char>(kQuote))));
+    return std::string(raw.substr(0, raw.find(kQuote)));
   }
-  return std::string(raw.substr(0, raw.find_last_not_of(' ') + 1));
+  return std::string(raw.substr(0, raw.find_last_not_of(kBlank) + 1));
 }
 
 FileInput::FileInput(std::filesystem::path directory) : directory_(std::move(directory)) {}

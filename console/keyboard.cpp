@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "console/ascii.h"
 #include "console/program_end.h"
 
 namespace console {
@@ -11,10 +12,10 @@ namespace {
 
 constexpr std::string_view kBreakMessage = "*Break*";
 constexpr std::string_view kRedoMessage = "?Redo from start";
-constexpr char kBlank = ' ';
-constexpr char kQuote = '"';
-constexpr char kComma = ',';
-constexpr uint8_t kBell = 7;
+using ascii::kBell;
+using ascii::kBlank;
+using ascii::kComma;
+using ascii::kQuote;
 // The writer's cursor moves: they change no cell.
 constexpr uint8_t kCursorRight = 28;
 constexpr uint8_t kCursorLeft = 29;
@@ -23,18 +24,11 @@ constexpr uint8_t kSmiley = 1;
 
 std::string KeyText(uint8_t code) { return std::string(1, static_cast<char>(code)); }
 
-// Swaps capitals and small letters of ASCII; every other code stays.
-char InvertLetterCase(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return c;
-}
-
 // ---------------------------------------------------------------------------
 // Taking the one field from a typed line.
 
 // The blanks skipped before a field and allowed after a closing quote.
-bool IsFieldBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsFieldBlank(char c) { return c == kBlank || c == ascii::kTab || c == ascii::kLineFeed; }
 
 // `rest` is the line after its opening quote.
 std::optional<std::string> TakeQuotedField(std::string_view rest) {
@@ -375,7 +369,7 @@ std::string Keyboard::PollKey() {
 std::string Keyboard::NextQueuedKey() {
   std::string key = std::move(queue_.front());
   queue_.pop_front();
-  if (letter_case_inverted_ && key.size() == 1) key[0] = InvertLetterCase(key[0]);
+  if (letter_case_inverted_ && key.size() == 1) key[0] = ascii::SwapCase(key[0]);
   return key;
 }
 

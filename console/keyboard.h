@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/ascii.h"
 #include "console/host.h"
 #include "console/text_screen.h"
 
@@ -42,10 +43,10 @@ std::string ExtendedKey(uint8_t scan_code);
 namespace keycode {
 constexpr uint8_t kBreak = 3;  // Ctrl+C, and a Ctrl+Break when it is read
 constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kDelete = 127;
+constexpr uint8_t kTab = ascii::kTab;
+constexpr uint8_t kEnter = ascii::kCarriageReturn;
+constexpr uint8_t kEscape = ascii::kEscape;
+constexpr uint8_t kDelete = ascii::kDelete;
 }  // namespace keycode
 
 // The longest line that line entry keeps.

@@ -3,20 +3,21 @@
 #include <atomic>
 #include <utility>
 
+#include "console/ascii.h"
 #include "console/fatal_error.h"
 #include "console/program_end.h"
 
 namespace console {
 namespace {
 
-constexpr uint8_t kBell = 7;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kFormFeed = 12;
-constexpr uint8_t kCarriageReturn = 13;
+using ascii::kBell;
+using ascii::kBlank;
+using ascii::kCarriageReturn;
+using ascii::kFormFeed;
+using ascii::kLineFeed;
+using ascii::kTab;
 constexpr uint8_t kCursorRight = 28;
 constexpr uint8_t kCursorLeft = 29;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kBlank = ' ';
 
 constexpr int kMaxForeground = 31;
 constexpr int kMaxBackground = 15;

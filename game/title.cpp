@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/ascii.h"
+
 namespace game {
 namespace {
 
@@ -18,7 +20,7 @@ constexpr int kBottomLeft = 212;
 constexpr int kBottomRight = 190;
 constexpr int kHorizontal = 205;
 constexpr int kVertical = 179;
-constexpr int kBlank = 32;
+using console::ascii::kBlank;
 
 // The inner texts of rows 7 to 16; an empty entry is a row of blanks.
 constexpr std::string_view kInnerRows[] = {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/ascii.h"
 #include "console/file_input.h"
 
 namespace host {
@@ -15,16 +16,8 @@ constexpr std::string_view kRandomShortFlag = "-r";
 // Ends the options; what follows would be operands, which the game has none of.
 constexpr std::string_view kEndOfOptions = "--";
 
-// An argument as it may be shown in a message: it comes from outside, so
-// any byte that is not printable ASCII shows as '?' and cannot act on the
-// terminal the message goes to.
-std::string Shown(std::string_view argument) {
-  std::string shown(argument);
-  for (char& c : shown) {
-    if (c < 0x20 || c > 0x7E) c = '?';
-  }
-  return shown;
-}
+// An argument as it may be shown in a message: it comes from outside.
+std::string Shown(std::string_view argument) { return console::ascii::Printable(argument); }
 
 // The usage error that `argument` makes, or nothing when the game takes it.
 std::string FaultOf(std::string_view argument) {

@@ -4,18 +4,18 @@
 #include <string_view>
 #include <utility>
 
+#include "console/ascii.h"
 #include "console/keyboard.h"
 #include "glyphs/cp437.h"
 
 namespace host {
 namespace {
 
-constexpr uint8_t kEscapeByte = 27;
+namespace ascii = console::ascii;
+
 // The one-byte form of Escape and '[' that terminals set to 8-bit controls
 // send; in UTF-8 it arrives as the character U+009B.
 constexpr uint8_t kControlSequenceIntroducer = 0x9B;
-constexpr uint8_t kDeleteByte = 127;
-constexpr uint8_t kLineFeed = 10;
 // A sequence longer than this is no key; it is dropped when it ends.
 constexpr size_t kMaxSequence = 32;
 // The PC's key text for Ctrl+@ (the byte 0), which has no character.
@@ -111,9 +111,9 @@ const SequenceKey* FindSequence(std::string_view sequence) {
 
 // The scan code of Alt with the key of `byte`, or 0 when there is none.
 uint8_t AltScanOf(uint8_t byte) {
-  if (byte >= 'A' && byte <= 'Z') byte = static_cast<uint8_t>(byte - 'A' + 'a');
+  const char key = ascii::ToLower(static_cast<char>(byte));
   for (const AltRun& run : kAltRuns) {
-    const size_t at = run.keys.find(static_cast<char>(byte));
+    const size_t at = run.keys.find(key);
     if (at != std::string_view::npos) return static_cast<uint8_t>(run.first_scan + at);
   }
   return 0;
@@ -180,7 +180,6 @@ const SequenceKey* LookUpSequence(std::string_view sequence, int& modifier) {
 // a device control string and the like) that runs to BEL or to Escape and
 // a backslash; such strings are terminal reports, never keys.
 constexpr std::string_view kStringIntroducers = "]P_^X";
-constexpr uint8_t kBellByte = 7;
 constexpr uint8_t kStringTerminator = '\\';
 // "[M" is followed by three raw bytes of an old-style mouse report.
 constexpr std::string_view kMouseReportStart = "[M";
@@ -227,18 +226,18 @@ void KeyDecoder::TakeKeys(std::deque<std::string>& queue) {
 void KeyDecoder::AddInGround(uint8_t byte) {
   // The terminal's erase character counts only where it is a control byte
   // that means nothing else.
-  const bool erase = byte == erase_ && (byte == kDeleteByte || byte < 0x20) &&
-                     byte != kEscapeByte && byte != console::keycode::kEnter && byte != kLineFeed &&
-                     byte != console::keycode::kBreak && byte != console::keycode::kTab &&
-                     byte != 0;
-  if (byte == kEscapeByte) {
+  const bool erase = byte == erase_ && (byte == ascii::kDelete || byte < 0x20) &&
+                     byte != ascii::kEscape && byte != console::keycode::kEnter &&
+                     byte != ascii::kLineFeed && byte != console::keycode::kBreak &&
+                     byte != console::keycode::kTab && byte != 0;
+  if (byte == ascii::kEscape) {
     state_ = State::kEscape;
     sequence_.clear();
   } else if (byte == kControlSequenceIntroducer) {
     StartControlSequence();
-  } else if (byte == console::keycode::kEnter || byte == kLineFeed) {
+  } else if (byte == console::keycode::kEnter || byte == ascii::kLineFeed) {
     EmitChar(console::keycode::kEnter);
-  } else if (byte == console::keycode::kBackspace || byte == kDeleteByte || erase) {
+  } else if (byte == console::keycode::kBackspace || byte == ascii::kDelete || erase) {
     EmitChar(console::keycode::kBackspace);
   } else if (byte == 0) {
     EmitScan(kCtrlAtScan);
@@ -257,7 +256,7 @@ void KeyDecoder::AddAfterEscape(uint8_t byte) {
     sequence_ = "O";
   } else if (kStringIntroducers.find(static_cast<char>(byte)) != std::string_view::npos) {
     state_ = State::kControlString;
-  } else if (byte >= 0x20 && byte < kDeleteByte) {
+  } else if (ascii::IsPrintable(byte)) {
     // Escape then a key within the delay is how terminals send Alt+key.
     if (const uint8_t scan = AltScanOf(byte)) EmitScan(scan);
     Reset();
@@ -323,9 +322,9 @@ void KeyDecoder::AddInControlString(uint8_t byte) {
     }
     return;
   }
-  if (byte == kBellByte) {
+  if (byte == ascii::kBell) {
     Reset();
-  } else if (byte == kEscapeByte) {
+  } else if (byte == ascii::kEscape) {
     string_escape_ = true;
   }
 }
@@ -374,7 +373,7 @@ void KeyDecoder::AddInUtf8(uint8_t byte) {
   // A symbol that shares a code with a control key (such as the arrow of
   // code 27) is not typed: a pasted symbol must not act as Escape, Enter or
   // the break.
-  if (code >= 0x20 && code != kDeleteByte) EmitChar(static_cast<uint8_t>(code));
+  if (code >= 0x20 && code != ascii::kDelete) EmitChar(static_cast<uint8_t>(code));
   Reset();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "console/ascii.h"
+
 namespace host {
 
 bool NamesUtf8Codeset(std::string_view locale_name) {
@@ -13,8 +15,7 @@ bool NamesUtf8Codeset(std::string_view locale_name) {
   std::string_view expected = "utf8";
   for (const char c : locale_name.substr(dot + 1)) {
     if (c == '-' || c == '_') continue;
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (expected.empty() || lower != expected.front()) return false;
+    if (expected.empty() || console::ascii::ToLower(c) != expected.front()) return false;
     expected.remove_prefix(1);
   }
   return expected.empty();

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/ascii.h"
 #include "console/program_end.h"
 #include "host/locale_charset.h"
 
@@ -123,15 +124,10 @@ void DrainWakePipe() {
   }
 }
 
-// TERM as it may be shown in a message: it comes from outside, so any byte
-// that is not printable ASCII shows as '?' and cannot act on the terminal.
+// TERM as it may be shown in a message: it comes from outside.
 std::string ShownTermName() {
   const char* term = std::getenv("TERM");
-  std::string shown = term != nullptr ? term : "";
-  for (char& c : shown) {
-    if (c < 0x20 || c > 0x7E) c = '?';
-  }
-  return shown;
+  return console::ascii::Printable(term != nullptr ? term : "");
 }
 
 [[noreturn]] void EndBySignal(int signal) { throw console::ProgramEnd{128 + signal, signal}; }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/ascii.h"
 #include "glyphs/cp437.h"
 
 namespace host {
@@ -71,8 +72,6 @@ std::string NumberCapability(const char* name, int parameters) {
   return TakesNumberParameters(value, parameters) ? value : std::string();
 }
 
-bool IsPrintableAscii(char byte) { return byte >= 0x20 && byte < 0x7F; }
-
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 // The operations of the parameter language that take no operand from the
@@ -112,7 +111,7 @@ bool TakesNumberParameters(std::string_view text, int parameters) {
     } else if (operation == 'P' || operation == 'g') {
       // A variable, set or fetched: a letter names it.
       const char name = has_operand ? text[at + 1] : 0;
-      if (!((name >= 'a' && name <= 'z') || (name >= 'A' && name <= 'Z'))) return false;
+      if (!console::ascii::IsLetter(name)) return false;
       ++at;
     } else if (operation == '\'') {
       // A character constant: %'c'.
@@ -320,7 +319,7 @@ void TerminalRenderer::PutGlyph(uint8_t code, std::string& out) {
   const char drawn = glyph.acs != 0 ? LineDrawingByte(glyph.acs) : 0;
   SetLineDrawing(drawn != 0, out);
   if (drawn != 0) out += drawn;
-  else out += IsPrintableAscii(glyph.ascii) ? glyph.ascii : '?';
+  else out += console::ascii::IsPrintable(glyph.ascii) ? glyph.ascii : '?';
 }
 
 // The byte that draws line-drawing `letter` on this terminal, or 0 when the
@@ -329,7 +328,7 @@ char TerminalRenderer::LineDrawingByte(char letter) const {
   if (caps_.line_drawing_on.empty() || caps_.line_drawing_off.empty()) return 0;
   const std::string& map = caps_.line_drawing_map;
   for (size_t i = 0; i + 1 < map.size(); i += 2) {
-    if (map[i] == letter) return IsPrintableAscii(map[i + 1]) ? map[i + 1] : 0;
+    if (map[i] == letter) return console::ascii::IsPrintable(map[i + 1]) ? map[i + 1] : 0;
   }
   return 0;
 }
