@@ -5,7 +5,10 @@
 namespace console {
 
 Console::Console(Host& host_in, std::filesystem::path directory)
-    : host(host_in), keyboard(host_in, screen), files(std::move(directory)) {
+    : Console(host_in, DirectoryOpener(std::move(directory))) {}
+
+Console::Console(Host& host_in, FileOpener files_in)
+    : host(host_in), keyboard(host_in, screen), files(std::move(files_in)) {
   host.ConnectBreak(keyboard.break_flag());
   screen.SetBellHandler([this] { keyboard.StartTone(Tone::kBeep); });
 }

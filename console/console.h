@@ -18,6 +18,8 @@ class Console {
  public:
   // Files are looked up in `directory`.
   explicit Console(Host& host, std::filesystem::path directory = ".");
+  // Files come from `files`.
+  Console(Host& host, FileOpener files);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 

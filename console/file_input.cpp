@@ -124,28 +124,14 @@ int OpenWithoutWaiting(const fs::path& path) {
   return fd;
 }
 
-// Opens the file `name` of `directory`: the exact name first, then a unique
-// match that differs only in letter case. A name with a '/' is taken as it
-// stands, always below the directory.
-Descriptor OpenByName(const fs::path& directory, std::string_view name) {
-  if (!IsUsableName(name)) FatalError(error::kFileNotFound, CallSite::kOpenInputFile);
-  const fs::path given(name);
-  int fd = OpenWithoutWaiting(directory / given.relative_path());
-  int os_error = errno;
-  if (fd < 0 && os_error == ENOENT && name.find('/') == std::string_view::npos) {
-    if (const std::optional<fs::path> match = FindIgnoringCase(directory, name)) {
-      fd = OpenWithoutWaiting(*match);
-      os_error = errno;
-    }
-  }
-  if (fd < 0) FatalError(CodeOfOsError(os_error), CallSite::kOpenInputFile);
-  return Descriptor(fd);
-}
-
-// Opens `name` for sequential input; only a regular file is accepted, since a
-// directory, FIFO or device could never be read as a word file.
+// Opens the file `name` of `directory` for sequential input; only a regular
+// file is accepted, since a directory, FIFO or device could never be read as
+// a word file.
 std::unique_ptr<ByteSource> OpenRegularFile(const fs::path& directory, std::string_view name) {
-  Descriptor fd = OpenByName(directory, name);
+  const std::optional<fs::path> path = InputFilePath(directory, name);
+  if (!path) FatalError(error::kFileNotFound, CallSite::kOpenInputFile);
+  Descriptor fd(OpenWithoutWaiting(*path));
+  if (fd.get() < 0) FatalError(CodeOfOsError(errno), CallSite::kOpenInputFile);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) FatalError(CodeOfOsError(errno), CallSite::kOpenInputFile);
   if (!S_ISREG(info.st_mode)) FatalError(error::kDiskMediaError, CallSite::kOpenInputFile);
@@ -281,7 +267,27 @@ std::string FieldValue(std::string_view raw) {
   return std::string(raw.substr(0, raw.find_last_not_of(kBlank) + 1));
 }
 
-FileInput::FileInput(std::filesystem::path directory) : directory_(std::move(directory)) {}
+std::optional<fs::path> InputFilePath(const fs::path& directory, std::string_view name) {
+  if (!IsUsableName(name)) return std::nullopt;
+  fs::path exact = directory / fs::path(name).relative_path();
+  if (name.find('/') != std::string_view::npos) return exact;
+  // Only a name that leads to nothing is sought in other letter cases; any
+  // other failure is the exact name's, for the open to report.
+  std::error_code failure;
+  if (fs::status(exact, failure).type() != fs::file_type::not_found) return exact;
+  return FindIgnoringCase(directory, name).value_or(std::move(exact));
+}
+
+FileOpener DirectoryOpener(fs::path directory) {
+  return [directory = std::move(directory)](std::string_view name) {
+    return OpenRegularFile(directory, name);
+  };
+}
+
+FileInput::FileInput(std::filesystem::path directory)
+    : FileInput(DirectoryOpener(std::move(directory))) {}
+
+FileInput::FileInput(FileOpener opener) : opener_(std::move(opener)) {}
 
 FileInput::~FileInput() { CloseAll(); }
 
@@ -295,7 +301,7 @@ void FileInput::OpenInputFile(int number, std::string_view name) {
   if (!IsValidNumber(number)) FatalError(error::kBadFileNumber, CallSite::kOpenInputFile);
   if (open_[number]) FatalError(error::kFileAlreadyOpen, CallSite::kOpenInputFile);
   try {
-    open_[number] = std::make_unique<FieldStream>(OpenRegularFile(directory_, name));
+    open_[number] = std::make_unique<FieldStream>(opener_(name));
   } catch (const std::bad_alloc&) {
     FatalError(error::kOutOfMemory, CallSite::kOpenInputFile);
   }
@@ -316,13 +322,6 @@ void FileInput::CloseFile(int number) {
 
 void FileInput::CloseAll() {
   for (auto& file : open_) file.reset();
-}
-
-std::optional<fs::path> FindInputFile(const fs::path& directory, std::string_view name) {
-  if (!IsUsableName(name)) return std::nullopt;
-  std::error_code failure;
-  if (fs::exists(directory / name, failure)) return directory / name;
-  return FindIgnoringCase(directory, name);
 }
 
 }  // namespace console

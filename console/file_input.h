@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -86,11 +87,21 @@ class FieldStream {
 // text between double quotes or the rest without its trailing spaces.
 std::string FieldValue(std::string_view raw);
 
-// The entry of `directory` that OpenInputFile opens for the plain file name
-// `name`: the exact name, or else the one entry whose name differs from it
-// only in the case of its letters; nothing when there is no such entry.
-std::optional<std::filesystem::path> FindInputFile(const std::filesystem::path& directory,
+// The one rule that finds a file by its name in a directory: the path that
+// `name` stands for in `directory`, always below it, even for a name that
+// starts with '/'. A name without a '/' that names nothing there stands for
+// the one entry whose name differs from it only in the case of its letters,
+// when there is exactly one. Nothing when `name` cannot name a file (empty,
+// or holding a NUL byte). The path need not exist: opening it tells.
+std::optional<std::filesystem::path> InputFilePath(const std::filesystem::path& directory,
                                                    std::string_view name);
+
+// Opens the file that `name` stands for and hands over its bytes from the
+// start. A failure ends the program through FatalError, as an open fails.
+using FileOpener = std::function<std::unique_ptr<ByteSource>(std::string_view name)>;
+
+// The opener of the regular files of `directory`, found by InputFilePath.
+FileOpener DirectoryOpener(std::filesystem::path directory);
 
 // Sequential input files under file numbers 1 to 127, read one text field
 // per request. Failures end the program through FatalError.
@@ -101,6 +112,9 @@ class FileInput {
 
   // Names are looked up in `directory`.
   explicit FileInput(std::filesystem::path directory = ".");
+  // Files come from `opener`: a host without directories, or a test, hands
+  // over the bytes itself.
+  explicit FileInput(FileOpener opener);
   ~FileInput();
   FileInput(const FileInput&) = delete;
   FileInput& operator=(const FileInput&) = delete;
@@ -115,7 +129,7 @@ class FileInput {
  private:
   static bool IsValidNumber(int number);
 
-  std::filesystem::path directory_;
+  FileOpener opener_;
   std::array<std::unique_ptr<FieldStream>, kLastNumber + 1> open_{};
 };
 

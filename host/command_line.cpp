@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "console/ascii.h"
@@ -88,7 +89,9 @@ std::filesystem::path InstalledWordDirectory(const std::filesystem::path& progra
 }
 
 bool HoldsWordList(const std::filesystem::path& directory, std::string_view file_name) {
-  return console::FindInputFile(directory, file_name).has_value();
+  const std::optional<std::filesystem::path> path = console::InputFilePath(directory, file_name);
+  std::error_code failure;
+  return path && std::filesystem::exists(*path, failure);
 }
 
 std::optional<std::filesystem::path> ChooseWordDirectory(const std::filesystem::path& current,

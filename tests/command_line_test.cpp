@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "console/fatal_error.h"
+#include "console/file_input.h"
 #include "temp_dir.h"
 
 namespace {
@@ -106,6 +108,42 @@ TEST(CommandLineTest, StartsInTheInstalledListsDirectoryOnlyWhenTheCurrentHasNoL
     } else {
       EXPECT_EQ(chosen, std::nullopt);
     }
+  }
+}
+
+// The start-up choice sees a word list exactly where the game would open one.
+TEST(CommandLineTest, HoldsWordListByTheNameTheGameOpens) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;
+    const char* file_name;
+    bool holds;
+  } const kCases[] = {
+      {"the exact name", {"WORD.LST"}, "WORD.LST", true},
+      {"the one name in other letter case", {"word.lst"}, "WORD.LST", true},
+      {"two names in other letter case", {"word.lst", "Word.Lst"}, "WORD.LST", false},
+      {"a name below a folder", {"sub/WORD.LST"}, "sub/WORD.LST", true},
+      {"no other letter case behind a slash", {"sub/word.lst"}, "sub/WORD.LST", false},
+      {"a leading slash stays below the directory", {"WORD.LST"}, "/WORD.LST", true},
+      {"an empty name", {"WORD.LST"}, "", false},
+      {"no list", {"OTHER.LST"}, "WORD.LST", false},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    for (const char* file : test.files) {
+      std::filesystem::create_directories((dir.path() / file).parent_path());
+      dir.Write(file, "WORD\r\n");
+    }
+    EXPECT_EQ(host::HoldsWordList(dir.path(), test.file_name), test.holds);
+    console::FileInput files(dir.path());
+    bool opens = true;
+    try {
+      files.OpenInputFile(1, test.file_name);
+    } catch (const console::RunTimeError&) {
+      opens = false;
+    }
+    EXPECT_EQ(opens, test.holds);
   }
 }
 

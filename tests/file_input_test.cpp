@@ -303,6 +303,23 @@ TEST(FileInputTest, ACaseMatchIsNotSoughtBehindASlash) {
   EXPECT_EQ(ErrorCodeOf([&] { files.OpenInputFile(1, "sub/WORD.LST"); }), error::kFileNotFound);
 }
 
+// A host without directories hands the files over itself; the file numbers,
+// the field reader and the reports work as they do over a directory.
+TEST(FileInputTest, ReadsFilesHandedOverByItsOpener) {
+  std::vector<std::string> asked;
+  FileInput files([&](std::string_view name) -> std::unique_ptr<ByteSource> {
+    asked.emplace_back(name);
+    if (name != "WORD.LST") console::FatalError(error::kFileNotFound, CallSite::kOpenInputFile);
+    return std::make_unique<console::MemorySource>("CAT,\"A, B\"\r\nDOG\r\n");
+  });
+  EXPECT_EQ(ErrorCodeOf([&] { files.OpenInputFile(2, "OTHER"); }), error::kFileNotFound);
+  EXPECT_FALSE(files.IsOpen(2));
+  files.OpenInputFile(1, "WORD.LST");
+  ExpectFields([&] { return files.ReadFileField(1); }, {"CAT", "A, B", "DOG", ""});
+  EXPECT_EQ(ErrorCodeOf([&] { files.OpenInputFile(1, "WORD.LST"); }), error::kFileAlreadyOpen);
+  EXPECT_EQ(asked, (std::vector<std::string>{"OTHER", "WORD.LST"}));
+}
+
 TEST(FileInputTest, ReadingNeedsAnOpenNumber) {
   TempDir dir;
   dir.Write("WORD.LST", "CAT\r\n");
