@@ -1,0 +1,142 @@
+#include "web/browser_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "console/keyboard.h"
+#include "host/key_decoder.h"
+
+namespace {
+
+using console::ExtendedKey;
+using web::ActionOfKey;
+namespace modifier = web::modifier;
+
+constexpr unsigned kShift = modifier::kShift;
+constexpr unsigned kCtrl = modifier::kCtrl;
+constexpr unsigned kAlt = modifier::kAlt;
+
+// The key texts the terminal decoder makes of `bytes`, one key expected.
+std::string TerminalKey(const std::string& bytes) {
+  host::KeyDecoder decoder;
+  for (char byte : bytes) decoder.Add(static_cast<uint8_t>(byte));
+  decoder.Timeout();
+  std::deque<std::string> keys;
+  decoder.TakeKeys(keys);
+  return keys.size() == 1 ? keys.front() : "(" + std::to_string(keys.size()) + " keys)";
+}
+
+// The same key pressed in a browser and in a terminal gives the game the
+// same key text.
+TEST(BrowserKeysTest, GiveWhatTheTerminalDecoderGivesForTheSameKey) {
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* code;
+    unsigned modifiers;
+    std::string terminal_bytes;
+  } const kCases[] = {
+      {"small letter", "a", "KeyA", 0, "a"},
+      {"capital with shift", "A", "KeyA", kShift, "A"},
+      {"capital with caps lock", "Q", "KeyQ", 0, "Q"},
+      {"digit", "7", "Digit7", 0, "7"},
+      {"punctuation with shift", "\"", "Quote", kShift, "\""},
+      {"comma", ",", "Comma", 0, ","},
+      {"space bar", " ", "Space", 0, " "},
+      {"code page letter", "\xc3\xa9", "KeyE", 0, "\xc3\xa9"},
+      {"pound sign", "\xc2\xa3", "Digit3", kShift, "\xc2\xa3"},
+      {"Enter", "Enter", "Enter", 0, "\r"},
+      {"keypad Enter", "Enter", "NumpadEnter", 0, "\r"},
+      {"Escape", "Escape", "Escape", 0, "\x1b"},
+      {"Backspace", "Backspace", "Backspace", 0, "\x7f"},
+      {"Tab", "Tab", "Tab", 0, "\t"},
+      {"Shift+Tab", "Tab", "Tab", kShift, "\x1b[Z"},
+      {"Up", "ArrowUp", "ArrowUp", 0, "\x1b[A"},
+      {"Down", "ArrowDown", "ArrowDown", 0, "\x1b[B"},
+      {"Right", "ArrowRight", "ArrowRight", 0, "\x1b[C"},
+      {"Left", "ArrowLeft", "ArrowLeft", 0, "\x1b[D"},
+      {"Ctrl+Left", "ArrowLeft", "ArrowLeft", kCtrl, "\x1b[1;5D"},
+      {"Alt+Up", "ArrowUp", "ArrowUp", kAlt, "\x1b[1;3A"},
+      {"Home", "Home", "Home", 0, "\x1b[H"},
+      {"End", "End", "End", 0, "\x1b[F"},
+      {"Ctrl+End", "End", "End", kCtrl, "\x1b[1;5F"},
+      {"Ctrl+Home", "Home", "Home", kCtrl, "\x1b[1;5H"},
+      {"Ins", "Insert", "Insert", 0, "\x1b[2~"},
+      {"Del", "Delete", "Delete", 0, "\x1b[3~"},
+      {"PgUp", "PageUp", "PageUp", 0, "\x1b[5~"},
+      {"PgDn", "PageDown", "PageDown", 0, "\x1b[6~"},
+      {"Ctrl+PgDn", "PageDown", "PageDown", kCtrl, "\x1b[6;5~"},
+      {"keypad Left without Num Lock", "ArrowLeft", "Numpad4", 0, "\x1b[D"},
+      {"F1", "F1", "F1", 0, "\x1bOP"},
+      {"F4", "F4", "F4", 0, "\x1bOS"},
+      {"F5", "F5", "F5", 0, "\x1b[15~"},
+      {"F10", "F10", "F10", 0, "\x1b[21~"},
+      {"F11", "F11", "F11", 0, "\x1b[23~"},
+      {"F12", "F12", "F12", 0, "\x1b[24~"},
+      {"Shift+F1", "F1", "F1", kShift, "\x1b[1;2P"},
+      {"Ctrl+F5", "F5", "F5", kCtrl, "\x1b[15;5~"},
+      {"Alt+F12", "F12", "F12", kAlt, "\x1b[24;3~"},
+      {"Ctrl+C", "c", "KeyC", kCtrl, "\x03"},
+      {"Ctrl+E", "e", "KeyE", kCtrl, "\x05"},
+      {"Ctrl+C on another layout", "\xd1\x81", "KeyC", kCtrl, "\x03"},
+      {"Ctrl+[ as Escape", "[", "BracketLeft", kCtrl, "\x1b"},
+      {"Ctrl+]", "]", "BracketRight", kCtrl, "\x1d"},
+      {"Ctrl+Space", " ", "Space", kCtrl, std::string(1, '\0')},
+      {"Alt+X", "x", "KeyX", kAlt, "\x1bx"},
+      {"Alt+1", "1", "Digit1", kAlt,
+       "\x1b"
+       "1"},
+      {"AltGr character as Ctrl+Alt", "@", "KeyQ", kCtrl | kAlt, "@"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const web::KeyAction action = ActionOfKey(c.key, c.code, c.modifiers);
+    EXPECT_EQ(action.text, TerminalKey(c.terminal_bytes));
+    EXPECT_FALSE(action.is_break);
+  }
+}
+
+// Keys the game takes, and keys that would scroll or navigate, keep nothing
+// of the browser's meaning; the browser's own shortcuts stay the browser's.
+TEST(BrowserKeysTest, LeaveTheBrowsersShortcutsAndTakeTheRest) {
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* code;
+    unsigned modifiers;
+    web::KeyAction action;
+  } const kCases[] = {
+      {"Ctrl+Pause is the break", "Pause", "Pause", kCtrl, {"", true, false}},
+      {"Ctrl+Break as Cancel", "Cancel", "Pause", kCtrl, {"", true, false}},
+      {"Pause alone does nothing", "Pause", "Pause", 0, {"", false, false}},
+      {"F1 opens no help", "F1", "F1", 0, {ExtendedKey(59), false, false}},
+      {"Backspace goes nowhere", "Backspace", "Backspace", 0, {"\b", false, false}},
+      {"Tab moves no focus", "Tab", "Tab", 0, {"\t", false, false}},
+      {"space scrolls nothing", " ", "Space", 0, {" ", false, false}},
+      {"Alt+Left goes nowhere", "ArrowLeft", "ArrowLeft", kAlt, {ExtendedKey(155), false, false}},
+      {"F5 still reloads", "F5", "F5", 0, {ExtendedKey(63), false, true}},
+      {"F11 still fills the screen", "F11", "F11", 0, {ExtendedKey(133), false, true}},
+      {"Ctrl+R reloads", "r", "KeyR", kCtrl, {"", false, true}},
+      {"Ctrl+W closes the tab", "w", "KeyW", kCtrl, {"", false, true}},
+      {"Ctrl+V pastes", "v", "KeyV", kCtrl, {"", false, true}},
+      {"Ctrl+plus zooms", "+", "Equal", kCtrl | kShift, {"", false, true}},
+      {"Ctrl+minus zooms", "-", "Minus", kCtrl, {"", false, true}},
+      {"Ctrl+0 resets the zoom", "0", "Digit0", kCtrl, {"", false, true}},
+      {"Ctrl+Tab switches tabs", "Tab", "Tab", kCtrl, {"", false, true}},
+      {"Ctrl+Shift+I opens the tools", "I", "KeyI", kCtrl | kShift, {"", false, true}},
+      {"a system key combination", "c", "KeyC", modifier::kMeta, {"", false, true}},
+      {"Shift alone", "Shift", "ShiftLeft", kShift, {"", false, true}},
+      {"a dead key", "Dead", "BracketLeft", 0, {"", false, true}},
+      {"an input method at work", "Process", "KeyA", 0, {"", false, true}},
+      {"a character outside the code page", "\xe2\x82\xac", "KeyE", 0, {"", false, true}},
+      {"a symbol that shares its code with Escape", "\xe2\x86\x90", "KeyY", 0, {"", false, true}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ActionOfKey(c.key, c.code, c.modifiers), c.action);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace web {
+
+// The modifier keys held during a browser key event, as bits.
+namespace modifier {
+constexpr unsigned kShift = 1;
+constexpr unsigned kCtrl = 2;
+constexpr unsigned kAlt = 4;
+constexpr unsigned kMeta = 8;
+}  // namespace modifier
+
+// What the page does with one browser key event.
+struct KeyAction {
+  std::string text;           // the console's key text, empty for none
+  bool is_break = false;      // Ctrl+Break: the break, not a key
+  bool keep_default = false;  // the browser still acts on the key itself
+  bool operator==(const KeyAction&) const = default;
+};
+
+// Maps a browser key event (its DOM `key` and `code` in UTF-8, and the
+// modifier bits) to the key text a terminal would deliver for the same key,
+// so both hosts hand the console the same keys. Keys the game gets, and
+// keys that would only scroll or navigate the page, keep no default; the
+// browser's own shortcuts (reload, close, zoom, paste) keep theirs. Pure.
+KeyAction ActionOfKey(std::string_view key, std::string_view code, unsigned modifiers);
+
+}  // namespace web
