@@ -1,0 +1,136 @@
+// What the browser tests share: a static file server for the built page,
+// one Debian chromium driven by playwright-core, a player that types key
+// scripts into the page, and the headless oracle that tells which screens
+// the same keys give in the native build.
+
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const kTop = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const kPageDir = process.env.ANAGRAMOPHONE_PAGE_DIR ?? path.join(kTop, 'build-web/page');
+const kOracle = process.env.ANAGRAMOPHONE_ORACLE ?? path.join(kTop, 'build-test/tests/screen_oracle');
+const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM ?? '/usr/lib/chromium/chromium';
+export const kShippedWordList = path.join(kTop, 'data/WORD.LST');
+
+const kTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.bin': 'application/octet-stream', '.txt': 'text/plain',
+};
+
+// Serves `directory` on a free port of localhost: plain static files.
+function serve(directory) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(directory, name.endsWith('/') ? `${name}index.html` : name);
+    if (!file.startsWith(directory) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The page in one browser, opened afresh by each test with open().
+export class WebGame {
+  static async launch() {
+    const game = new WebGame();
+    game.server = await serve(kPageDir);
+    game.url = `http://127.0.0.1:${game.server.address().port}/`;
+    game.browser = await chromium.launch({ executablePath: kChromium });
+    game.page = await game.browser.newPage({ viewport: { width: 800, height: 500 }, deviceScaleFactor: 1 });
+    game.errors = [];
+    game.page.on('pageerror', (error) => game.errors.push(error.message));
+    return game;
+  }
+
+  async close() {
+    await this.browser?.close();
+    this.server?.close();
+  }
+
+  // Loads the page and waits until the title waits for a key.
+  async open() {
+    await this.page.goto(this.url);
+    await this.idle();
+  }
+
+  idle() {
+    return this.page.evaluate(() => window.anagramophone.idle());
+  }
+
+  // Types `script` (the oracle's notation) with real key events and returns
+  // the screen at each '|' and at the end.
+  async play(script) {
+    const screens = [];
+    for (const token of tokens(script)) {
+      if (token === '|') {
+        screens.push(await this.screen());
+      } else {
+        // A break overtakes keys still queued, so every earlier key is taken
+        // first, as in the oracle.
+        if (token.includes('Pause')) await this.idle();
+        await this.page.keyboard.press(token);
+      }
+    }
+    screens.push(await this.screen());
+    return screens;
+  }
+
+  // The screen through the automation interface, in the oracle's form.
+  async screen() {
+    await this.idle();
+    return this.page.evaluate(() => {
+      const game = window.anagramophone;
+      const colours = [];
+      for (let row = 1; row <= 25; row++) {
+        let text = '';
+        for (let col = 1; col <= 80; col++) {
+          const cell = game.cell(row, col);
+          text += cell.fg.toString(16) + cell.bg.toString(16) + (cell.blink ? '*' : ' ');
+        }
+        colours.push(text);
+      }
+      return { rows: game.rows(), colours, cursor: game.cursor(), ended: game.ended() };
+    });
+  }
+}
+
+// The script's keys in Playwright's names; '|' stays a token of its own.
+export function tokens(script) {
+  const result = [];
+  for (let at = 0; at < script.length; at++) {
+    const close = script.indexOf('}', at + 2);
+    if (script[at] === '{' && close > 0) {
+      result.push(script.slice(at + 1, close));
+      at = close;
+    } else {
+      const character = String.fromCodePoint(script.codePointAt(at));
+      result.push(character === ' ' ? 'Space' : character);
+      at += character.length - 1;
+    }
+  }
+  return result;
+}
+
+// The screens the native game shows for `script`, with `wordList` (a path)
+// as its WORD.LST; the border is not part of the automation interface.
+export function oracle(script, wordList = kShippedWordList) {
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-oracle-'));
+  try {
+    fs.copyFileSync(wordList, path.join(directory, 'WORD.LST'));
+    const output = execFileSync(kOracle, [directory, script], { encoding: 'utf8' });
+    return output.trim().split('\n').map((line) => {
+      const { border, ...screen } = JSON.parse(line);
+      return screen;
+    });
+  } finally {
+    fs.rmSync(directory, { recursive: true, force: true });
+  }
+}

@@ -1,0 +1,191 @@
+// Draws the game's frames on a canvas: each cell's glyph from the page's
+// font in the 16 colours of the PC palette, blinking cells, the cursor in
+// its shape, and the border colour around the screen. It repaints only
+// what changed, in the next animation frame, and runs timers only while
+// something blinks, so an unchanging screen costs nothing.
+
+import { kBorder, kCellCount, kColumns, kCursorColumn, kCursorRow, kCursorShape, kFrameSize, kRows } from './frame.js';
+
+export const kPalette = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+export const kGlyphWidth = 8;
+export const kGlyphHeight = 16;
+// The PC's rates: blinking text turns every 16 frames of 70 Hz, the cursor
+// every 8.
+const kTextBlinkMs = 229;
+const kCursorBlinkMs = 114;
+// The pixel rows of each cursor shape, counted from the top of the cell.
+const kCursorRows = { 1: [14, 15], 2: [8, 15] };
+
+function cssColour(rgb) {
+  return `#${rgb.toString(16).padStart(6, '0')}`;
+}
+
+export class Display {
+  // `canvas` shows the cells; `surround` is the element around it that
+  // takes the border colour; `glyphs` is the font, 16 bytes per code.
+  constructor(canvas, surround, glyphs) {
+    this.canvas = canvas;
+    this.surround = surround;
+    this.glyphs = glyphs;
+    this.context = canvas.getContext('2d', { alpha: false });
+    this.image = this.context.createImageData(kColumns * kGlyphWidth, kRows * kGlyphHeight);
+    this.pixels = new Uint32Array(this.image.data.buffer);
+    // Palette entries as the pixels' byte order stores them (RGBA in memory).
+    this.colours = kPalette.map((rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0);
+    this.frame = new Uint8Array(kFrameSize);
+    this.dirty = new Uint8Array(kCellCount).fill(1);
+    this.anyDirty = true;
+    this.textOn = true;
+    this.cursorOn = true;
+    this.border = -1;
+    this.paintRequested = false;
+    this.textTimer = 0;
+    this.cursorTimer = 0;
+    this.resize();
+    new ResizeObserver(() => this.resize()).observe(surround);
+    window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.('change', () => this.resize());
+  }
+
+  // Takes a new frame; marks the cells that differ from the shown one.
+  show(frame) {
+    const old = this.frame;
+    for (let i = 0; i < kCellCount; i++) {
+      if (old[i * 2] !== frame[i * 2] || old[i * 2 + 1] !== frame[i * 2 + 1]) this.markCell(i);
+    }
+    const cursorMoved = old[kCursorRow] !== frame[kCursorRow] || old[kCursorColumn] !== frame[kCursorColumn] ||
+      old[kCursorShape] !== frame[kCursorShape];
+    if (cursorMoved) {
+      this.markCursor();
+      this.cursorOn = true; // a moved cursor shows at once
+    }
+    this.frame = Uint8Array.from(frame);
+    if (cursorMoved) this.markCursor();
+    if (frame[kBorder] !== this.border) {
+      this.border = frame[kBorder];
+      this.surround.style.backgroundColor = cssColour(kPalette[this.border & 0x0f]);
+    }
+    this.updateTimers();
+    this.requestPaint();
+  }
+
+  markCell(index) {
+    this.dirty[index] = 1;
+    this.anyDirty = true;
+  }
+
+  markCursor() {
+    const row = this.frame[kCursorRow];
+    const column = this.frame[kCursorColumn];
+    if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns) this.markCell((row - 1) * kColumns + column - 1);
+  }
+
+  cursorVisible() {
+    return this.frame[kCursorShape] !== 0;
+  }
+
+  hasBlinkingCells() {
+    for (let i = 0; i < kCellCount; i++) if (this.frame[i * 2 + 1] & 0x80) return true;
+    return false;
+  }
+
+  // Runs each blink timer only while something on the screen blinks.
+  updateTimers() {
+    const textBlinks = this.hasBlinkingCells();
+    if (textBlinks && !this.textTimer) {
+      this.textTimer = setInterval(() => this.toggleText(), kTextBlinkMs);
+    } else if (!textBlinks && this.textTimer) {
+      clearInterval(this.textTimer);
+      this.textTimer = 0;
+      if (!this.textOn) this.toggleText();
+    }
+    const cursorBlinks = this.cursorVisible();
+    if (cursorBlinks && !this.cursorTimer) {
+      this.cursorTimer = setInterval(() => this.toggleCursor(), kCursorBlinkMs);
+    } else if (!cursorBlinks && this.cursorTimer) {
+      clearInterval(this.cursorTimer);
+      this.cursorTimer = 0;
+      this.cursorOn = true;
+    }
+  }
+
+  toggleText() {
+    this.textOn = !this.textOn;
+    for (let i = 0; i < kCellCount; i++) if (this.frame[i * 2 + 1] & 0x80) this.markCell(i);
+    this.requestPaint();
+  }
+
+  toggleCursor() {
+    this.cursorOn = !this.cursorOn;
+    this.markCursor();
+    this.requestPaint();
+  }
+
+  requestPaint() {
+    if (this.paintRequested || !this.anyDirty) return;
+    this.paintRequested = true;
+    requestAnimationFrame(() => this.paint());
+  }
+
+  // Draws the marked cells and puts the rectangle that holds them on the canvas.
+  paint() {
+    this.paintRequested = false;
+    let top = kRows, bottom = -1, left = kColumns, right = -1;
+    for (let i = 0; i < kCellCount; i++) {
+      if (!this.dirty[i]) continue;
+      this.dirty[i] = 0;
+      const row = Math.floor(i / kColumns), column = i % kColumns;
+      this.drawCell(row, column);
+      top = Math.min(top, row); bottom = Math.max(bottom, row);
+      left = Math.min(left, column); right = Math.max(right, column);
+    }
+    this.anyDirty = false;
+    if (bottom < 0) return;
+    this.context.putImageData(this.image, 0, 0, left * kGlyphWidth, top * kGlyphHeight,
+      (right - left + 1) * kGlyphWidth, (bottom - top + 1) * kGlyphHeight);
+  }
+
+  drawCell(row, column) {
+    const index = row * kColumns + column;
+    const code = this.frame[index * 2];
+    const attribute = this.frame[index * 2 + 1];
+    const foreground = this.colours[attribute & 0x0f];
+    const background = this.colours[(attribute >> 4) & 0x07];
+    const hidden = (attribute & 0x80) !== 0 && !this.textOn;
+    const width = kColumns * kGlyphWidth;
+    let at = row * kGlyphHeight * width + column * kGlyphWidth;
+    for (let y = 0; y < kGlyphHeight; y++, at += width) {
+      const bits = hidden ? 0 : this.glyphs[code * kGlyphHeight + y];
+      for (let x = 0; x < kGlyphWidth; x++) {
+        this.pixels[at + x] = bits & (0x80 >> x) ? foreground : background;
+      }
+    }
+    this.drawCursorOn(row, column, foreground);
+  }
+
+  drawCursorOn(row, column, colour) {
+    const rows = kCursorRows[this.frame[kCursorShape]];
+    if (!rows || !this.cursorOn) return;
+    if (this.frame[kCursorRow] !== row + 1 || this.frame[kCursorColumn] !== column + 1) return;
+    const width = kColumns * kGlyphWidth;
+    for (let y = rows[0]; y <= rows[1]; y++) {
+      const at = (row * kGlyphHeight + y) * width + column * kGlyphWidth;
+      this.pixels.fill(colour, at, at + kGlyphWidth);
+    }
+  }
+
+  // Sizes the canvas to the largest whole number of device pixels per font
+  // pixel that fits, so every pixel stays sharp and the aspect stays; a
+  // window smaller than the screen shrinks it evenly.
+  resize() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = this.surround.clientWidth * ratio;
+    const height = this.surround.clientHeight * ratio;
+    const fit = Math.min(width / this.canvas.width, height / this.canvas.height);
+    const scale = fit >= 1 ? Math.floor(fit) : fit;
+    this.canvas.style.width = `${(this.canvas.width * scale) / ratio}px`;
+    this.canvas.style.height = `${(this.canvas.height * scale) / ratio}px`;
+  }
+}

@@ -1,0 +1,145 @@
+// One run of the game: a fresh instance of the WebAssembly module with the
+// page's side of its host. Keys wait in a queue until the game takes them;
+// the game's wait for a key is a promise that the next key (or a break)
+// fulfils.
+
+import { kFrameSize } from './frame.js';
+
+// The module is built with MODULARIZE; its factory is a global of the
+// script anagramophone.js.
+const kWordFile = '/WORD.LST';
+
+// The bits of web_key_action's answer.
+const kKeyLengthShift = 16;
+const kBreakBit = 1 << 18;
+const kKeepDefaultBit = 1 << 19;
+
+export class GameRun {
+  // `wordList` is the bytes of WORD.LST; `onFrame(frame)`, `onSound(tone)`
+  // and `onEnd(status)` report what the game does.
+  constructor({ wordList, onFrame, onSound, onEnd }) {
+    this.wordList = wordList;
+    this.onFrame = onFrame;
+    this.onSound = onSound;
+    this.onEnd = onEnd;
+    this.keys = [];
+    this.breakPending = false;
+    this.waiting = null; // the resolver of the game's wait for a key
+    this.idleWaiters = [];
+    this.status = null;
+    this.module = null;
+    this.frame = new Uint8Array(kFrameSize);
+  }
+
+  // Creates the module; the game starts as soon as it is ready.
+  async start() {
+    this.module = await globalThis.createAnagramophone({
+      webHost: this.hostSide(),
+      preRun: [(module) => module.FS.writeFile(kWordFile, this.wordList)],
+      print: () => {},
+      printErr: (text) => console.warn(text),
+    });
+    return this;
+  }
+
+  // The functions the web host calls (web/web_host.cpp).
+  hostSide() {
+    return {
+      waitForKey: () => new Promise((resolve) => {
+        if (this.keys.length > 0 || this.breakPending) return resolve();
+        this.waiting = resolve;
+        this.settleIdle();
+      }),
+      takeKey: () => this.keys.shift() ?? null,
+      takeBreak: () => {
+        const pending = this.breakPending;
+        this.breakPending = false;
+        return pending;
+      },
+      show: (frame) => {
+        this.frame = Uint8Array.from(frame);
+        this.onFrame(this.frame);
+      },
+      sound: (tone) => this.onSound(tone),
+      end: (status) => {
+        this.status = status;
+        this.settleIdle();
+        this.onEnd(status);
+      },
+    };
+  }
+
+  get ended() {
+    return this.status !== null;
+  }
+
+  // Tells whether the game waits for a key with none left to take.
+  isIdle() {
+    return this.ended || (this.waiting !== null && this.keys.length === 0 && !this.breakPending);
+  }
+
+  // Resolves when the game next waits for a key with none queued, or has ended.
+  idle() {
+    if (this.isIdle()) return Promise.resolve();
+    return new Promise((resolve) => this.idleWaiters.push(resolve));
+  }
+
+  settleIdle() {
+    if (!this.isIdle()) return;
+    const waiters = this.idleWaiters;
+    this.idleWaiters = [];
+    waiters.forEach((resolve) => resolve());
+  }
+
+  wake() {
+    const resolve = this.waiting;
+    this.waiting = null;
+    if (resolve) resolve();
+  }
+
+  // Queues one key text (an array of one or two bytes).
+  pushKey(text) {
+    if (this.ended) return;
+    this.keys.push(Uint8Array.from(text));
+    this.wake();
+  }
+
+  pushBreak() {
+    if (this.ended) return;
+    this.breakPending = true;
+    this.wake();
+  }
+
+  // The page's key table (web/browser_keys.cpp): what a browser key event
+  // gives, as {text, isBreak, keepDefault}. The export is called directly:
+  // the module's ccall would wrap the answer in a promise while the game
+  // sleeps in its wait for a key.
+  mapKey(key, code, modifiers) {
+    const module = this.module;
+    const stack = module.stackSave();
+    const answer = module._web_key_action(this.stackString(key), this.stackString(code), modifiers) >>> 0;
+    module.stackRestore(stack);
+    const length = (answer >>> kKeyLengthShift) & 3;
+    const text = [answer & 0xff, (answer >>> 8) & 0xff].slice(0, length);
+    return { text, isBreak: (answer & kBreakBit) !== 0, keepDefault: (answer & kKeepDefaultBit) !== 0 };
+  }
+
+  // Copies `text` in UTF-8 onto the module's stack and returns its address.
+  stackString(text) {
+    const size = this.module.lengthBytesUTF8(text) + 1;
+    const address = this.module.stackAlloc(size);
+    this.module.stringToUTF8(text, address, size);
+    return address;
+  }
+
+  // The Unicode character of each code page code, for reading the screen.
+  unicodeTable() {
+    return Array.from({ length: 256 }, (_, code) => String.fromCodePoint(this.module._web_glyph_unicode(code)));
+  }
+
+  // Puts `bytes` in place of the word list: the game reads it at its next start.
+  replaceWordList(bytes) {
+    this.wordList = bytes;
+    if (this.module) this.module.FS.writeFile(kWordFile, bytes);
+  }
+}

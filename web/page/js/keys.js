@@ -1,0 +1,106 @@
+// Turns what the browser delivers — key events, pasted text, text from an
+// input method or an on-screen keyboard — into the game's keys, through the
+// one key table in the module (mapKey). Keys the game takes, and keys that
+// would only scroll or navigate the page, do nothing else; the browser's own
+// shortcuts keep working.
+
+const kShift = 1;
+const kCtrl = 2;
+const kAlt = 4;
+const kMeta = 8;
+
+// Controls of the page that take Enter and the space bar themselves.
+function isPageControl(target) {
+  return target instanceof HTMLButtonElement || target instanceof HTMLLabelElement ||
+    (target instanceof HTMLInputElement && target.type === 'file');
+}
+
+function modifiersOf(event) {
+  // AltGr types characters; it is no Ctrl or Alt for the game.
+  const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+  return (event.shiftKey ? kShift : 0) | (event.ctrlKey && !altGraph ? kCtrl : 0) |
+    (event.altKey && !altGraph ? kAlt : 0) | (event.metaKey ? kMeta : 0);
+}
+
+export class KeyInput {
+  // `textInput` is the invisible text field over the screen that an input
+  // method or an on-screen keyboard types into. `mapKey(key, code,
+  // modifiers)` answers {text, isBreak, keepDefault} or null before the
+  // game is loaded; `onKey(text)`, `onBreak()` and `onFirstInput()` are
+  // called as keys arrive.
+  constructor(textInput, { mapKey, onKey, onBreak, onFirstInput }) {
+    this.textInput = textInput;
+    this.mapKey = mapKey;
+    this.onKey = onKey;
+    this.onBreak = onBreak;
+    this.onFirstInput = onFirstInput;
+    window.addEventListener('keydown', (event) => this.keyDown(event));
+    window.addEventListener('paste', (event) => this.paste(event));
+    textInput.addEventListener('beforeinput', (event) => this.beforeInput(event));
+    textInput.addEventListener('compositionend', (event) => this.compositionEnd(event));
+    textInput.addEventListener('input', (event) => {
+      if (!event.isComposing) textInput.value = '';
+    });
+    window.addEventListener('pointerdown', () => this.onFirstInput());
+  }
+
+  keyDown(event) {
+    this.onFirstInput();
+    if (event.isComposing || event.key === 'Process' || event.key === 'Unidentified') return;
+    if (isPageControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
+    const action = this.mapKey(event.key, event.code, modifiersOf(event));
+    if (!action) return;
+    if (action.isBreak) this.onBreak();
+    else if (action.text.length > 0) this.onKey(action.text);
+    if (!action.keepDefault) event.preventDefault();
+  }
+
+  paste(event) {
+    const text = event.clipboardData && event.clipboardData.getData('text/plain');
+    if (!text) return;
+    event.preventDefault();
+    this.typeText(text);
+  }
+
+  // What an on-screen keyboard types arrives here when its key events name
+  // no key.
+  beforeInput(event) {
+    switch (event.inputType) {
+      case 'insertText':
+      case 'insertReplacementText':
+        if (event.data) this.typeText(event.data);
+        break;
+      case 'insertLineBreak':
+      case 'insertParagraph':
+        this.typeText('\n');
+        break;
+      case 'deleteContentBackward':
+        this.typeKey('Backspace');
+        break;
+      case 'insertCompositionText':
+        return; // the input method's text arrives whole at its end
+      default:
+        break;
+    }
+    event.preventDefault();
+  }
+
+  compositionEnd(event) {
+    if (event.data) this.typeText(event.data);
+    this.textInput.value = '';
+  }
+
+  // Types each character of `text` as its key; a line end is Enter.
+  typeText(text) {
+    for (const character of text.replace(/\r\n?/g, '\n')) {
+      if (character === '\n') this.typeKey('Enter');
+      else if (character === '\t') this.typeKey('Tab');
+      else this.typeKey(character);
+    }
+  }
+
+  typeKey(key) {
+    const action = this.mapKey(key, '', 0);
+    if (action && action.text.length > 0) this.onKey(action.text);
+  }
+}
