@@ -3,8 +3,18 @@
 // end) with what the native game shows for the same keys.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { WebGame, oracle } from './harness.mjs';
+import { decodePng, encodePng } from './png.mjs';
+
+const kGoldenDir = path.join(path.dirname(new URL(import.meta.url).pathname), 'golden');
+// The pixels of border that the screenshots keep around the screen.
+const kBorderStrip = 8;
+// The words the shipped list deals in the first game, and in every game after.
+const kRightAnswers = ['ceiling', 'cheese', 'movie', 'jungle', 'child'];
 
 let game;
 before(async () => {
@@ -14,7 +24,8 @@ after(async () => {
   await game?.close();
 });
 
-// Plays `script` from a fresh page and compares every screen with the oracle.
+// Plays `script` from a fresh page and compares every screen with the
+// oracle's for the same keys and word list; returns the screens.
 async function playAndCompare(script, wordList) {
   await game.open();
   const screens = await game.play(script);
@@ -23,8 +34,139 @@ async function playAndCompare(script, wordList) {
   return screens;
 }
 
+function rowsMatching(screen, pattern) {
+  return screen.rows.filter((row) => pattern.test(row)).map((row) => row.trimEnd());
+}
+
+// A word list file of `count` made-up words, one per line, CR LF ends.
+function writeWordList(count) {
+  const words = Array.from({ length: count }, (_, i) =>
+    'WEB' + [26 * 26, 26, 1].map((place) => String.fromCharCode(65 + (Math.floor(i / place) % 26))).join(''));
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-web-')), 'WORDS.TXT');
+  fs.writeFileSync(file, words.map((word) => `${word}\r\n`).join(''));
+  return file;
+}
+
 test('the title screen', async () => {
   const [title] = await playAndCompare('');
   assert.match(title.rows[7], /ANAGRAMOPHONE II/);
   assert.equal(title.ended, null);
+});
+
+test('a whole game from the title to menu 2, with one miss', async () => {
+  const [first, second, missed, ...rest] = kRightAnswers;
+  const script = `x pat{Enter}y|${first}{Enter}| ${second}{Enter} ${missed.slice(0, -1)}{Enter}|` +
+    rest.map((word) => ` ${word}{Enter}`).join('') + ' | |2';
+  const [turn, right, miss, summary, menu, end] = await playAndCompare(script);
+  assert.match(turn.rows[19], /^TYPE THE WORD THAT IS SCRAMBLED ABOVE:/);
+  assert.deepEqual(turn.cursor, { row: 20, col: 41, visible: true, shape: 'underline' });
+  assert.match(right.rows[13], /THAT'S RIGHT!/);
+  assert.match(miss.rows[13], /THE CORRECT ANSWER IS: MOVIE/);
+  assert.deepEqual(rowsMatching(summary, /\*/).map((row) => row.trim()),
+    ['VOMIE               * MOVIE             MOVI', 'THE WORDS MARKED WITH STARS (*) WERE NOT CORRECT.']);
+  assert.match(menu.rows[3], /2\) STOP/);
+  assert.equal(menu.ended, null);
+  assert.deepEqual(end.ended, { status: 0 });
+});
+
+test('letters arrive as capitals without Shift and small with it', async () => {
+  const [name] = await playAndCompare('x {Shift+P}a{Shift+T}');
+  assert.deepEqual(rowsMatching(name, /pAt/), [' pAt']);
+});
+
+test('line entry edits with the arrows, Ins, Del, Backspace, Escape and Ctrl+End', async () => {
+  const screens = await playAndCompare(
+    'x abcdef{ArrowLeft}{ArrowLeft}{ArrowLeft}{Insert}xy|{Delete}{End}{Backspace}{Home}|{Escape}quiz{ArrowLeft}{ArrowLeft}{Control+End}{Tab}k|');
+  const [inserting, edited, cut] = screens;
+  assert.equal(inserting.cursor.shape, 'half-block');
+  assert.deepEqual(rowsMatching(inserting, /ABC/), [' ABCXYDEF']);
+  assert.deepEqual(rowsMatching(edited, /ABC/), [' ABCXYE']);
+  assert.equal(edited.cursor.shape, 'underline');
+  assert.match(cut.rows[2], /^ QU {4}K /);
+});
+
+test('Ctrl+C in line entry stops the program', async () => {
+  const screens = await playAndCompare('x ab{Control+c}');
+  assert.deepEqual(screens.at(-1).ended, { status: 0 });
+  assert.deepEqual(rowsMatching(screens.at(-1), /Break/), ['*Break*']);
+});
+
+test('Ctrl+Break waits at a key wait and stops the program at line entry', async () => {
+  const [atKeyWait, atLineEntry] = await playAndCompare('x{Control+Pause}| pat{Control+Pause}');
+  assert.equal(atKeyWait.ended, null);
+  assert.deepEqual(atLineEntry.ended, { status: 0 });
+  assert.deepEqual(rowsMatching(atLineEntry, /Break/), ['*Break*']);
+});
+
+test("the page's Ctrl+Break button is the break", async () => {
+  await game.open();
+  await game.play('x pa');
+  await game.page.click('#break-button');
+  assert.deepEqual(await game.screen(), oracle('x pa{Control+Pause}').at(-1));
+});
+
+test('a word list of your own, chosen with the file picker, deals its words', async () => {
+  const list = writeWordList(350);
+  await game.open();
+  await game.page.setInputFiles('#word-file', list);
+  const script = 'x pat{Enter}y|';
+  const [turn] = await game.play(script);
+  assert.deepEqual(turn, oracle(script, list)[0]);
+  assert.match(turn.rows.join('\n'), /║  [A-Z]{6} +║/);
+  assert.equal(await game.page.textContent('#word-list-name'), 'Word list: WORDS.TXT');
+});
+
+test("a short word list ends the game with the game's own report", async () => {
+  const list = writeWordList(20);
+  await game.open();
+  await game.page.evaluate((bytes) => window.anagramophone.loadWordList(bytes), [...fs.readFileSync(list)]);
+  const script = 'x pat{Enter}y';
+  const screens = await game.play(script);
+  assert.deepEqual(screens, oracle(script, list));
+  assert.deepEqual(screens.at(-1).ended, { status: 1 });
+});
+
+test('menu 1 starts a second game at the instructions', async () => {
+  const [menu, instructions, secondTurn] = await playAndCompare('x pat{Enter}yq{Enter}q |1| ann{Enter}y|');
+  assert.match(menu.rows.join('\n'), /1\) UNSCRAMBLE MORE WORDS/);
+  assert.match(instructions.rows.join('\n'), /Press the <SPACE BAR> to start/);
+  assert.equal(secondTurn.ended, null);
+});
+
+test('after the end the page starts the game again without reloading', async () => {
+  await playAndCompare('x pat{Enter}yq{Enter}q 2');
+  assert.equal(await game.page.isVisible('#restart-button'), true);
+  await game.page.evaluate(() => { window.notReloaded = true; });
+  await game.page.click('#restart-button');
+  await game.idle();
+  const [title] = oracle('');
+  assert.deepEqual(await game.screen(), title);
+  assert.equal(await game.page.evaluate(() => window.notReloaded), true);
+  assert.equal(await game.page.isVisible('#restart-button'), false);
+  assert.deepEqual(await game.play('x|'), oracle('x|'));
+});
+
+// Screenshots of the screen and its border against stored images: a broken
+// font, palette or scaling shows here. UPDATE_GOLDEN=1 stores new images.
+test('the title and the instructions look as stored', async (t) => {
+  await game.open();
+  for (const [name, script] of [['title', ''], ['instructions', 'x']]) {
+    await game.play(script);
+    // The next animation frame has drawn the screen.
+    await game.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    // The screen with a strip of the border around it.
+    const box = await game.page.locator('#screen').boundingBox();
+    const clip = { x: box.x - kBorderStrip, y: box.y - kBorderStrip, width: box.width + 2 * kBorderStrip, height: box.height + 2 * kBorderStrip };
+    const shot = decodePng(await game.page.screenshot({ clip }));
+    const file = path.join(kGoldenDir, `${name}.png`);
+    if (process.env.UPDATE_GOLDEN) {
+      fs.mkdirSync(kGoldenDir, { recursive: true });
+      fs.writeFileSync(file, encodePng(shot));
+      t.diagnostic(`stored ${file}`);
+      continue;
+    }
+    const golden = decodePng(fs.readFileSync(file));
+    assert.deepEqual([shot.width, shot.height], [golden.width, golden.height], name);
+    assert.ok(shot.rgba.equals(golden.rgba), `${name} differs from ${file}`);
+  }
 });

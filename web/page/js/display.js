@@ -46,7 +46,8 @@ export class Display {
     this.cursorTimer = 0;
     this.resize();
     new ResizeObserver(() => this.resize()).observe(surround);
-    window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener?.('change', () => this.resize());
+    // Zooming changes the device pixel ratio, and fires resize.
+    window.addEventListener('resize', () => this.resize());
   }
 
   // Takes a new frame; marks the cells that differ from the shown one.
@@ -178,14 +179,20 @@ export class Display {
 
   // Sizes the canvas to the largest whole number of device pixels per font
   // pixel that fits, so every pixel stays sharp and the aspect stays; a
-  // window smaller than the screen shrinks it evenly.
+  // window smaller than the screen shrinks it evenly. The screen is centred
+  // on whole device pixels.
   resize() {
     const ratio = window.devicePixelRatio || 1;
     const width = this.surround.clientWidth * ratio;
     const height = this.surround.clientHeight * ratio;
     const fit = Math.min(width / this.canvas.width, height / this.canvas.height);
     const scale = fit >= 1 ? Math.floor(fit) : fit;
-    this.canvas.style.width = `${(this.canvas.width * scale) / ratio}px`;
-    this.canvas.style.height = `${(this.canvas.height * scale) / ratio}px`;
+    const shownWidth = Math.round(this.canvas.width * scale);
+    const shownHeight = Math.round(this.canvas.height * scale);
+    const style = this.canvas.style;
+    style.width = `${shownWidth / ratio}px`;
+    style.height = `${shownHeight / ratio}px`;
+    style.left = `${Math.floor((width - shownWidth) / 2) / ratio}px`;
+    style.top = `${Math.floor((height - shownHeight) / 2) / ratio}px`;
   }
 }
