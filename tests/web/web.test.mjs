@@ -85,6 +85,21 @@ test('line entry edits with the arrows, Ins, Del, Backspace, Escape and Ctrl+End
   assert.match(cut.rows[2], /^ QU {4}K /);
 });
 
+test('pasted text and text from an input method arrive as typed keys', async () => {
+  await game.open();
+  await game.play('x ');
+  await game.page.evaluate(() => {
+    const clipboard = new DataTransfer();
+    clipboard.setData('text/plain', 'pat\r\n');
+    document.getElementById('key-input').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true }));
+  });
+  // What an input method or an on-screen keyboard commits, without key events.
+  await game.page.keyboard.insertText('n');
+  await game.page.keyboard.insertText('al');
+  assert.deepEqual(await game.screen(), oracle('x pat{Enter}nal').at(-1));
+  assert.equal(await game.page.inputValue('#key-input'), '');
+});
+
 test('Ctrl+C in line entry stops the program', async () => {
   const screens = await playAndCompare('x ab{Control+c}');
   assert.deepEqual(screens.at(-1).ended, { status: 0 });
