@@ -131,21 +131,34 @@ test('a word list of your own, chosen with the file picker, deals its words', as
   assert.equal(await game.page.textContent('#word-list-name'), 'Word list: WORDS.TXT');
 });
 
-test("a short word list ends the game with the game's own report", async () => {
+test("a short word list dropped onto the screen ends the game with the game's own report", async () => {
   const list = writeWordList(20);
   await game.open();
-  await game.page.evaluate((bytes) => window.anagramophone.loadWordList(bytes), [...fs.readFileSync(list)]);
+  await game.page.evaluate((bytes) => {
+    const files = new DataTransfer();
+    files.items.add(new File([new Uint8Array(bytes)], 'SHORT.LST'));
+    document.getElementById('key-input').dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+  }, [...fs.readFileSync(list)]);
+  await game.page.waitForFunction(() => document.getElementById('word-list-name').textContent.includes('SHORT.LST'));
   const script = 'x pat{Enter}y';
   const screens = await game.play(script);
   assert.deepEqual(screens, oracle(script, list));
   assert.deepEqual(screens.at(-1).ended, { status: 1 });
 });
 
-test('menu 1 starts a second game at the instructions', async () => {
-  const [menu, instructions, secondTurn] = await playAndCompare('x pat{Enter}yq{Enter}q |1| ann{Enter}y|');
-  assert.match(menu.rows.join('\n'), /1\) UNSCRAMBLE MORE WORDS/);
+test('menu 1 starts a second game at the instructions, with the word list loaded meanwhile', async () => {
+  const [menu, instructions] = await playAndCompare('x pat{Enter}yq{Enter}q |1|');
+  assert.match(menu.rows[2], /1\) UNSCRAMBLE MORE WORDS/);
   assert.match(instructions.rows.join('\n'), /Press the <SPACE BAR> to start/);
-  assert.equal(secondTurn.ended, null);
+  // The game reads the list at every start: the second game deals from the
+  // list loaded during the first.
+  const list = writeWordList(350);
+  await game.page.evaluate((bytes) => window.anagramophone.loadWordList(bytes), [...fs.readFileSync(list)]);
+  const [secondTurn] = await game.play(' pat{Enter}y');
+  const scrambled = secondTurn.rows[13].match(/║ {2}([A-Z]+) +║/)[1];
+  const sorted = (word) => [...word].sort().join('');
+  const words = fs.readFileSync(list, 'latin1').split('\r\n');
+  assert.ok(words.some((word) => sorted(word) === sorted(scrambled)), `${scrambled} is no word of the loaded list scrambled`);
 });
 
 test('after the end the page starts the game again without reloading', async () => {

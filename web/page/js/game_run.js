@@ -8,6 +8,30 @@ import { kFrameSize } from './frame.js';
 // The module is built with MODULARIZE; its factory is a global of the
 // script anagramophone.js.
 const kWordFile = '/WORD.LST';
+const kWasmUrl = 'anagramophone.wasm';
+
+// The compiled program, shared by every run: a new game only instantiates it.
+let compiled = null;
+
+function compileOnce() {
+  compiled ??= WebAssembly.compileStreaming(fetch(kWasmUrl)).catch(async () => {
+    // A server that does not label the file as wasm defeats streaming.
+    const response = await fetch(kWasmUrl);
+    return WebAssembly.compile(await response.arrayBuffer());
+  });
+  return compiled;
+}
+
+// The module's hook for making its instance from the shared compiled program.
+// `onError` hears why it failed.
+function instantiator(onError) {
+  return (imports, receiveInstance) => {
+    compileOnce()
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
+      .catch(onError);
+    return {}; // the exports come later, through receiveInstance
+  };
+}
 
 // The bits of web_key_action's answer.
 const kKeyLengthShift = 16;
@@ -28,17 +52,25 @@ export class GameRun {
     this.idleWaiters = [];
     this.status = null;
     this.module = null;
+    this.fileSystem = null; // the module's, from before its program starts
     this.frame = new Uint8Array(kFrameSize);
   }
 
-  // Creates the module; the game starts as soon as it is ready.
+  // Creates the module; the game starts as soon as it is ready. Rejects
+  // when the program cannot be loaded.
   async start() {
-    this.module = await globalThis.createAnagramophone({
+    let failed;
+    const failure = new Promise((_, reject) => { failed = reject; });
+    this.module = await Promise.race([failure, globalThis.createAnagramophone({
       webHost: this.hostSide(),
-      preRun: [(module) => module.FS.writeFile(kWordFile, this.wordList)],
+      instantiateWasm: instantiator(failed),
+      preRun: [(module) => {
+        this.fileSystem = module.FS;
+        this.fileSystem.writeFile(kWordFile, this.wordList);
+      }],
       print: () => {},
       printErr: (text) => console.warn(text),
-    });
+    })]);
     return this;
   }
 
@@ -140,6 +172,6 @@ export class GameRun {
   // Puts `bytes` in place of the word list: the game reads it at its next start.
   replaceWordList(bytes) {
     this.wordList = bytes;
-    if (this.module) this.module.FS.writeFile(kWordFile, bytes);
+    if (this.fileSystem) this.fileSystem.writeFile(kWordFile, bytes);
   }
 }

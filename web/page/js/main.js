@@ -21,6 +21,7 @@ const page = {
   wordFile: document.getElementById('word-file'),
   wordListName: document.getElementById('word-list-name'),
   restartButton: document.getElementById('restart-button'),
+  message: document.getElementById('page-message'),
 };
 
 async function fetchBytes(url) {
@@ -41,9 +42,15 @@ function bytesOf(data) {
 const sound = new Sound();
 let display = null;
 let wordList = null; // the bytes the next game start reads as WORD.LST
-let run = null;
+let run = null; // the run whose module is ready, which takes the keys
+let latest = null; // the run started last, perhaps still loading
 let unicode = null;
 let started = null; // resolves with the run once its module is ready
+
+function showError(error) {
+  page.message.textContent = `The game could not start: ${error.message ?? error}`;
+  page.message.hidden = false;
+}
 
 function startRun() {
   page.restartButton.hidden = true;
@@ -56,17 +63,19 @@ function startRun() {
       page.restartButton.focus();
     },
   });
+  latest = next;
   started = next.start().then(() => {
     run = next;
     unicode ??= run.unicodeTable().map((character, code) => (kBlankCodes.includes(code) ? ' ' : character));
     return run;
   });
+  started.catch(showError);
   return started;
 }
 
 function loadWordList(data, name = 'your word list') {
   wordList = bytesOf(data);
-  if (run) run.replaceWordList(wordList);
+  if (latest) latest.replaceWordList(wordList);
   page.wordListName.textContent = `Word list: ${name}`;
 }
 
@@ -77,7 +86,11 @@ new KeyInput(page.keyInput, {
   onFirstInput: () => sound.unlock(),
 });
 
-page.breakButton.addEventListener('click', () => run && run.pushBreak());
+page.breakButton.addEventListener('click', () => {
+  if (run) run.pushBreak();
+  // Keys go on to the game, not to the button.
+  page.keyInput.focus({ preventScroll: true });
+});
 page.restartButton.addEventListener('click', () => {
   startRun();
   page.keyInput.focus({ preventScroll: true });
@@ -87,6 +100,9 @@ page.wordFile.addEventListener('change', async () => {
   if (file) loadWordList(new Uint8Array(await file.arrayBuffer()), file.name);
   page.wordFile.value = '';
 });
+// A file dropped beside the screen must not replace the page.
+window.addEventListener('dragover', (event) => event.preventDefault());
+window.addEventListener('drop', (event) => event.preventDefault());
 page.area.addEventListener('dragover', (event) => {
   event.preventDefault();
   page.area.classList.add('dropping');
@@ -141,4 +157,5 @@ async function boot() {
 }
 
 started = boot();
+started.catch(showError);
 page.keyInput.focus({ preventScroll: true });
