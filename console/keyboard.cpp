@@ -16,9 +16,6 @@ using ascii::kBell;
 using ascii::kBlank;
 using ascii::kComma;
 using ascii::kQuote;
-// The writer's cursor moves: they change no cell.
-constexpr uint8_t kCursorRight = 28;
-constexpr uint8_t kCursorLeft = 29;
 // What Ctrl+PgDn types: the smiling face.
 constexpr uint8_t kSmiley = 1;
 
@@ -51,76 +48,40 @@ std::optional<std::string> TakePlainField(std::string_view text) {
 // ---------------------------------------------------------------------------
 // The line editor's keys.
 
-enum class EditAction {
-  kType,  // stores the key's character
-  kEnter,
-  kBreak,
-  kLeft,
-  kRight,
-  kEnd,
-  kCutToEnd,
-  kClear,
-  kToggleInsert,
-  kBackspace,
-  kDelete,
-  kTab,
-  kTypeSmiley,
-  kRefuse,
+// The typed codes that the editor knows, each named by the key it does the
+// same as; Left and Right are the writer's own cursor moves.
+namespace typed {
+constexpr uint8_t kCtrlLeft = 2;
+constexpr uint8_t kCtrlEnd = 5;
+constexpr uint8_t kCtrlRight = 6;
+constexpr uint8_t kCtrlEnter = ascii::kLineFeed;
+constexpr uint8_t kHome = 11;
+constexpr uint8_t kCtrlHome = 12;
+constexpr uint8_t kEnd = 14;
+constexpr uint8_t kInsert = 18;
+constexpr uint8_t kRight = kCursorRight;
+constexpr uint8_t kLeft = kCursorLeft;
+constexpr uint8_t kUp = 30;
+constexpr uint8_t kDown = 31;
+}  // namespace typed
+
+// A key as the editor's table names it: a typed code, or the scan code of
+// a key without a character.
+struct EditorKey {
+  bool extended;
+  uint8_t code;
+  bool operator==(const EditorKey&) const = default;
 };
 
-struct EditKey {
-  bool extended;  // a key without a character, named by its scan code
-  uint8_t code;   // the typed code, or the scan code
-  EditAction action;
-  bool ends_insert;  // switches insert mode off
-};
+constexpr EditorKey Typed(uint8_t code) { return {false, code}; }
+constexpr EditorKey Extended(uint8_t scan_code) { return {true, scan_code}; }
 
-// Keys not listed here: every other key without a character is refused,
-// every other typed code from 1 to 255 is stored.
-constexpr EditKey kEditKeys[] = {
-    {false, keycode::kEnter, EditAction::kEnter, true},
-    {false, keycode::kBreak, EditAction::kBreak, true},
-    {true, scan::kLeft, EditAction::kLeft, true},
-    {false, 29, EditAction::kLeft, true},
-    {true, scan::kRight, EditAction::kRight, true},
-    {false, 28, EditAction::kRight, true},
-    {true, scan::kEnd, EditAction::kEnd, true},
-    {false, 14, EditAction::kEnd, true},
-    {true, scan::kCtrlEnd, EditAction::kCutToEnd, true},
-    {false, 5, EditAction::kCutToEnd, true},
-    {false, keycode::kEscape, EditAction::kClear, true},
-    {true, scan::kInsert, EditAction::kToggleInsert, false},
-    {false, 18, EditAction::kToggleInsert, false},
-    {false, keycode::kBackspace, EditAction::kBackspace, false},
-    {true, scan::kDelete, EditAction::kDelete, false},
-    {false, keycode::kDelete, EditAction::kDelete, false},
-    {false, keycode::kTab, EditAction::kTab, false},
-    {true, scan::kCtrlPageDown, EditAction::kTypeSmiley, false},
-    {false, 2, EditAction::kRefuse, false},
-    {false, 6, EditAction::kRefuse, false},
-    {false, 10, EditAction::kRefuse, false},
-    {false, 11, EditAction::kRefuse, false},
-    {false, 12, EditAction::kRefuse, false},
-    {false, 30, EditAction::kRefuse, false},
-    {false, 31, EditAction::kRefuse, false},
-};
-
-struct KeyMeaning {
-  EditAction action;
-  bool ends_insert;
-};
-
-// What the key text `key` does in the line editor.
-KeyMeaning MeaningOf(std::string_view key) {
-  const bool extended = key.size() == 2 && key[0] == '\0';
-  if (!extended && key.size() != 1) return {EditAction::kRefuse, false};
-  const auto code = static_cast<uint8_t>(key.back());
-  for (const EditKey& entry : kEditKeys) {
-    if (entry.extended == extended && entry.code == code) return {entry.action, entry.ends_insert};
-  }
-  // Code 0 alone is no character.
-  if (extended || code == 0) return {EditAction::kRefuse, false};
-  return {EditAction::kType, false};
+// The key of the key text `key`; nothing for a text that is neither one
+// character nor a key without one.
+std::optional<EditorKey> EditorKeyOf(std::string_view key) {
+  if (key.size() == 2 && key[0] == '\0') return Extended(static_cast<uint8_t>(key[1]));
+  if (key.size() == 1) return Typed(static_cast<uint8_t>(key[0]));
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -181,17 +142,27 @@ class Keyboard::LineEditor {
   // Lets the player edit until Enter and returns the line.
   std::string Run() {
     keyboard_.insert_mode_ = false;
-    for (;;) {
-      const std::string key = WaitForEditKey();
-      const KeyMeaning meaning = MeaningOf(key);
-      if (meaning.ends_insert) keyboard_.insert_mode_ = false;
-      if (meaning.action == EditAction::kEnter) return line_;
-      Act(meaning.action, key);
+    while (!entered_) {
+      Act(WaitForEditKey());
       CheckInvariants();
     }
+    return line_;
   }
 
  private:
+  // One key the editor acts on, what it does, and whether it switches insert
+  // mode off first.
+  struct EditKey {
+    EditorKey key;
+    void (LineEditor::*act)();
+    bool ends_insert;
+  };
+  static const EditKey kEditKeys[];
+
+  // Acts on the key text `key` by the table; a key it does not list is
+  // refused when it has no character, and typed otherwise.
+  void Act(std::string_view key);
+
   // Shows the cursor in the shape of the mode while waiting, hides it after.
   std::string WaitForEditKey() {
     screen_.SetCursorShape(keyboard_.insert_mode_ ? CursorShape::kHalfBlock
@@ -201,29 +172,14 @@ class Keyboard::LineEditor {
     return key;
   }
 
-  void Act(EditAction action, std::string_view key) {
-    switch (action) {
-      case EditAction::kType: return Type(static_cast<uint8_t>(key[0]));
-      case EditAction::kEnter: return;
-      case EditAction::kBreak: keyboard_.Break();
-      case EditAction::kLeft: return MoveLeft();
-      case EditAction::kRight: return MoveRight();
-      case EditAction::kEnd: return MoveToEnd();
-      case EditAction::kCutToEnd: return CutToEnd();
-      case EditAction::kClear: return Clear();
-      case EditAction::kToggleInsert: keyboard_.insert_mode_ = !keyboard_.insert_mode_; return;
-      case EditAction::kBackspace: return Backspace();
-      case EditAction::kDelete: return Delete();
-      case EditAction::kTab: return Tab();
-      case EditAction::kTypeSmiley: return Type(kSmiley);
-      case EditAction::kRefuse: return Refuse();
-    }
-  }
-
   bool at_end() const { return cursor_ == line_.size(); }
   bool full() const { return line_.size() >= static_cast<size_t>(kMaxLineLength); }
 
+  void Enter() { entered_ = true; }
+  void Break() { keyboard_.Break(); }
   void Refuse() { keyboard_.StartTone(Tone::kRefusal); }
+  void ToggleInsert() { keyboard_.insert_mode_ = !keyboard_.insert_mode_; }
+  void TypeSmiley() { Type(kSmiley); }
 
   // Overwrites the character at the cursor, appends, or inserts in insert
   // mode; a line already at its limit takes no more characters.
@@ -351,7 +307,51 @@ class Keyboard::LineEditor {
   const TrackedCell start_;
   std::string line_;
   size_t cursor_ = 0;  // index into line_, 0 to its length
+  bool entered_ = false;
 };
+
+// Keys not listed here: every other key without a character is refused,
+// every other typed code from 1 to 255 is stored.
+const Keyboard::LineEditor::EditKey Keyboard::LineEditor::kEditKeys[] = {
+    {Typed(keycode::kEnter), &LineEditor::Enter, true},
+    {Typed(keycode::kBreak), &LineEditor::Break, true},
+    {Extended(scan::kLeft), &LineEditor::MoveLeft, true},
+    {Typed(typed::kLeft), &LineEditor::MoveLeft, true},
+    {Extended(scan::kRight), &LineEditor::MoveRight, true},
+    {Typed(typed::kRight), &LineEditor::MoveRight, true},
+    {Extended(scan::kEnd), &LineEditor::MoveToEnd, true},
+    {Typed(typed::kEnd), &LineEditor::MoveToEnd, true},
+    {Extended(scan::kCtrlEnd), &LineEditor::CutToEnd, true},
+    {Typed(typed::kCtrlEnd), &LineEditor::CutToEnd, true},
+    {Typed(keycode::kEscape), &LineEditor::Clear, true},
+    {Extended(scan::kInsert), &LineEditor::ToggleInsert, false},
+    {Typed(typed::kInsert), &LineEditor::ToggleInsert, false},
+    {Typed(keycode::kBackspace), &LineEditor::Backspace, false},
+    {Extended(scan::kDelete), &LineEditor::Delete, false},
+    {Typed(keycode::kDelete), &LineEditor::Delete, false},
+    {Typed(keycode::kTab), &LineEditor::Tab, false},
+    {Extended(scan::kCtrlPageDown), &LineEditor::TypeSmiley, false},
+    {Typed(typed::kCtrlLeft), &LineEditor::Refuse, false},
+    {Typed(typed::kCtrlRight), &LineEditor::Refuse, false},
+    {Typed(typed::kCtrlEnter), &LineEditor::Refuse, false},
+    {Typed(typed::kHome), &LineEditor::Refuse, false},
+    {Typed(typed::kCtrlHome), &LineEditor::Refuse, false},
+    {Typed(typed::kUp), &LineEditor::Refuse, false},
+    {Typed(typed::kDown), &LineEditor::Refuse, false},
+};
+
+void Keyboard::LineEditor::Act(std::string_view key) {
+  const std::optional<EditorKey> editor_key = EditorKeyOf(key);
+  if (!editor_key) return Refuse();
+  for (const EditKey& entry : kEditKeys) {
+    if (entry.key != *editor_key) continue;
+    if (entry.ends_insert) keyboard_.insert_mode_ = false;
+    return (this->*entry.act)();
+  }
+  // Code 0 alone is no character.
+  if (editor_key->extended || editor_key->code == 0) return Refuse();
+  Type(editor_key->code);
+}
 
 // ---------------------------------------------------------------------------
 // The keyboard.

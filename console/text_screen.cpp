@@ -16,8 +16,6 @@ using ascii::kCarriageReturn;
 using ascii::kFormFeed;
 using ascii::kLineFeed;
 using ascii::kTab;
-constexpr uint8_t kCursorRight = 28;
-constexpr uint8_t kCursorLeft = 29;
 
 constexpr int kMaxForeground = 31;
 constexpr int kMaxBackground = 15;

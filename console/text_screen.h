@@ -13,6 +13,9 @@ constexpr int kColumns = 80;
 // Rows 1 to 24 scroll; row 25 never moves.
 constexpr int kScrollRows = 24;
 constexpr int kTabWidth = 8;
+// The codes that WriteChar takes as cursor moves: they change no cell.
+constexpr uint8_t kCursorRight = 28;
+constexpr uint8_t kCursorLeft = 29;
 
 // One character cell: the code page 437 code and the colours it was written in.
 struct Cell {
