@@ -14,6 +14,7 @@ constexpr int kHyphen = '-';
 
 void ShowInstructions(console::Console& console) {
   console::TextScreen& screen = console.screen;
+  UseColours(screen, colours::kInstructions);
   screen.TabTo(kTitleColumn);
   screen.PrintLine("ANAGRAMOPHONE");
   screen.PrintLine("");
@@ -24,16 +25,18 @@ void ShowInstructions(console::Console& console) {
   screen.PrintLine("You should try to type in the correct word.");
   screen.PrintLine("");
   screen.PrintLine("");
-  screen.SetColor(kWhite);
+  UseColours(screen, colours::kInstructionsPrompt);
   screen.TabTo(kSpaceBarPromptColumn);
   screen.PrintLine("Press the <SPACE BAR> to start.");
-  screen.SetColor(kBrightWhite);
+  // The screen's own colours stay current while it waits.
+  UseColours(screen, colours::kInstructions);
   console.keyboard.WaitForKey({kSpaceBar});
 }
 
 // Asks for the name once; tells whether the player confirmed it.
 bool AskName(console::Console& console, GameState& state) {
   console::TextScreen& screen = console.screen;
+  UseColours(screen, colours::kNameEntry);
   screen.ClearScreen();
   screen.PrintLine("Type your name and press the <ENTER> key:");
   screen.PrintLine("");

@@ -27,10 +27,9 @@ void PlayGame(console::Console& console, GameState& state) {
   ShowSummary(console, state);
 }
 
-// Leaves a blank white-on-black screen behind and ends the program.
+// Leaves a blank screen in the shell's colours behind and ends the program.
 [[noreturn]] void StopProgram(console::Console& console) {
-  // White on black with a black border: what the player's shell gets back.
-  console.screen.SetColor(kWhite, kBlack, kBlack);
+  UseColours(console.screen, colours::kShell);
   console.screen.ClearScreen();
   console.screen.EndProgram();
 }
@@ -39,14 +38,14 @@ void PlayGame(console::Console& console, GameState& state) {
 
 void StartGame(console::Console& console) {
   console.screen.SetTextMode();
-  // Bright white on blue with a blue border: the colours of every game.
-  console.screen.SetColor(kBrightWhite, kBlue, kBlue);
+  UseColours(console.screen, colours::kGameStart);
   console.screen.ClearScreen();
   console.keyboard.SetKeyboardLocks();
 }
 
 std::string AskPlayAgain(console::Console& console) {
   console::TextScreen& screen = console.screen;
+  UseColours(screen, colours::kMenu);
   screen.ClearScreen();
   screen.PrintLine("What would you like to do now?");
   screen.PrintLine("");
@@ -62,7 +61,6 @@ std::string AskPlayAgain(console::Console& console) {
 void RunProgram(console::Console& console) {
   // The whole run shares one state; each game overwrites what it uses.
   GameState state;
-  console.screen.ClearScreen();
   ShowTitle(console);
   do {
     PlayGame(console, state);

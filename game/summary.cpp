@@ -47,12 +47,13 @@ void PrintSlotRows(console::TextScreen& screen, const GameState& state) {
 
 void ShowSummary(console::Console& console, const GameState& state) {
   console::TextScreen& screen = console.screen;
+  UseColours(screen, colours::kSummary);
   screen.ClearScreen();
   PrintHeading(screen, state.PlayerName);
   PrintSlotRows(screen, state);
   screen.PrintLine("");
   screen.PrintLine("THE WORDS MARKED WITH STARS (*) WERE NOT CORRECT.");
-  screen.SetColor(kWhite);
+  UseColours(screen, colours::kSummaryPrompt);
   screen.Locate(kPromptRow, 1);
   screen.PrintLine("Press the <SPACE BAR> to go on.");
   console.keyboard.WaitForKey({kSpaceBar});

@@ -6,7 +6,7 @@
 namespace game {
 
 // Shows the table of the five words with the missed ones starred and
-// returns after the space bar, leaving the colours white on blue.
+// returns after the space bar.
 void ShowSummary(console::Console& console, const GameState& state);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/ascii.h"
+#include "game/screen_style.h"
 
 namespace game {
 namespace {
@@ -68,6 +69,8 @@ void PrintBox(console::TextScreen& screen) {
 
 void ShowTitle(console::Console& console) {
   console::TextScreen& screen = console.screen;
+  UseColours(screen, colours::kTitle);
+  screen.ClearScreen();
   screen.Locate(kFirstBoxRow, 1);
   PrintBox(screen);
   screen.PrintLine("");

@@ -4,7 +4,7 @@
 
 namespace game {
 
-// Draws the title box and returns after any key.
+// Clears the screen, draws the title box and returns after any key.
 void ShowTitle(console::Console& console);
 
 }  // namespace game

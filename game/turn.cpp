@@ -33,7 +33,10 @@ constexpr int kVerdictColumn = 15;
 
 inline constexpr char kMissMark[] = "* ";
 
+// Clears the screen and writes the two lines above the frame.
 void PrintHeader(console::TextScreen& screen, const std::string& player_name) {
+  UseColours(screen, colours::kTurnHeading);
+  screen.ClearScreen();
   screen.PrintText(player_name);
   screen.PrintLine(", type the word that is scrambled below.");
   screen.PrintLine("Be sure to press the <ENTER> key after you've typed it.");
@@ -48,6 +51,7 @@ void PrintFrameEdge(console::TextScreen& screen, int row, int left, int right) {
 }
 
 void PrintFrame(console::TextScreen& screen) {
+  UseColours(screen, colours::kTurnFrame);
   PrintFrameEdge(screen, kFrameTop, kFrameTopLeft, kFrameTopRight);
   for (int row = kFrameTop + 1; row < kFrameBottom; ++row) {
     screen.Locate(row, kFrameLeft);
@@ -65,6 +69,7 @@ void PrintFrame(console::TextScreen& screen) {
 void ScrambleWord(console::Console& console, WordSlot& slot) {
   // The word list keeps words within the letter row; never index past it.
   const int length = std::min<int>(static_cast<int>(slot.Word.size()), kLetterPositions);
+  UseColours(console.screen, colours::kScrambledLetters);
   for (int i = 1; i <= length; ++i) {
     int position = console.random.RandomIndex(length);
     while (slot.Shown[position]) position = console.random.RandomIndex(length);
@@ -77,12 +82,14 @@ void ScrambleWord(console::Console& console, WordSlot& slot) {
 }
 
 std::string ReadAnswer(console::Console& console) {
+  UseColours(console.screen, colours::kAnswer);
   console.screen.Locate(kPromptRow, 1);
   console.screen.PrintText("TYPE THE WORD THAT IS SCRAMBLED ABOVE: ");
   return console.keyboard.ReadField(kFieldPrompt);
 }
 
 void ShowRight(console::TextScreen& screen) {
+  UseColours(screen, colours::kVerdict);
   screen.ClearScreen();
   screen.Locate(kVerdictRow, kVerdictColumn);
   screen.PrintLine("THAT'S RIGHT!");
@@ -90,6 +97,7 @@ void ShowRight(console::TextScreen& screen) {
 
 // Shows the scrambled text and the correct word, then stars the word.
 void ShowWrong(console::TextScreen& screen, const std::string& player_name, WordSlot& slot) {
+  UseColours(screen, colours::kVerdict);
   screen.ClearScreen();
   screen.Locate(kMissedScrambleRow, kVerdictColumn);
   screen.PrintLine(slot.Scrambled);
@@ -102,6 +110,7 @@ void ShowWrong(console::TextScreen& screen, const std::string& player_name, Word
 
 // Shows the two prompts and waits for the space bar or Q.
 TurnResult AskNextOrQuit(console::Console& console) {
+  UseColours(console.screen, colours::kNextOrQuitPrompt);
   console.screen.Locate(kPromptRow, 1);
   console.screen.PrintLine("Press <SPACE BAR> for the next word.");
   console.screen.Locate(kSecondPromptRow, 1);
@@ -116,7 +125,6 @@ TurnResult AskNextOrQuit(console::Console& console) {
 TurnResult PlayTurn(console::Console& console, GameState& state, int slot_number) {
   WordSlot& slot = state.Slots[slot_number];
   console::TextScreen& screen = console.screen;
-  screen.ClearScreen();
   PrintHeader(screen, state.PlayerName);
   PrintFrame(screen);
   ScrambleWord(console, slot);

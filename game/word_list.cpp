@@ -17,17 +17,18 @@ std::string FitToLetterRow(std::string word) {
 }
 
 void ShowLoadingLines(console::TextScreen& screen) {
+  UseColours(screen, colours::kLoadingScreen);
+  screen.ClearScreen();
   screen.PrintLine("");
-  screen.SetColor(kYellow);
+  UseColours(screen, colours::kLoadingLines);
   screen.PrintLine("MAKING THE WORD LIST READY.");
   screen.PrintLine("PLEASE WAIT.");
-  screen.SetColor(kBrightWhite);
+  UseColours(screen, colours::kLoadingReport);
 }
 
 }  // namespace
 
 void LoadWordList(console::Console& console, GameState& state) {
-  console.screen.ClearScreen();
   for (std::string& entry : state.WordList) entry.clear();
   ShowLoadingLines(console.screen);
   state.word_count = kWordCount;
