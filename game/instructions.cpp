@@ -40,7 +40,7 @@ bool AskName(console::Console& console, GameState& state) {
   screen.ClearScreen();
   screen.PrintLine("Type your name and press the <ENTER> key:");
   screen.PrintLine("");
-  state.PlayerName = console.keyboard.ReadField(kFieldPrompt);
+  state.player_name = console.keyboard.ReadField(kFieldPrompt);
   screen.PrintLine(console::RepeatChar(kRuleLength, kHyphen));
   screen.PrintLine("");
   screen.PrintLine("Did you type your name correctly?");

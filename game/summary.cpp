@@ -1,6 +1,7 @@
 #include "game/summary.h"
 
 #include <string>
+#include <string_view>
 
 #include "game/screen_style.h"
 
@@ -15,6 +16,8 @@ constexpr int kWordColumn = 25;
 constexpr int kAnswerColumn = 45;
 
 constexpr int kPromptRow = 20;
+// Stands before a word the player missed.
+constexpr std::string_view kMissMark = "* ";
 
 void PrintHeading(console::TextScreen& screen, const std::string& player_name) {
   screen.PrintLine("THE GAME IS OVER.");
@@ -32,14 +35,13 @@ void PrintHeading(console::TextScreen& screen, const std::string& player_name) {
 
 // One row per slot; texts longer than their column push the rest along.
 void PrintSlotRows(console::TextScreen& screen, const GameState& state) {
-  for (int i = 1; i <= kSlotCount; ++i) {
-    const WordSlot& slot = state.Slots[i];
+  for (const WordSlot& slot : state.slots) {
     screen.TabTo(kScrambledColumn);
-    screen.PrintText(slot.Scrambled);
+    screen.PrintText(slot.scrambled);
     screen.TabTo(kWordColumn);
-    screen.PrintText(slot.Word);
+    screen.PrintText(slot.missed ? std::string(kMissMark) + slot.word : slot.word);
     screen.TabTo(kAnswerColumn);
-    screen.PrintLine(slot.Answer);
+    screen.PrintLine(slot.answer);
   }
 }
 
@@ -49,7 +51,7 @@ void ShowSummary(console::Console& console, const GameState& state) {
   console::TextScreen& screen = console.screen;
   UseColours(screen, colours::kSummary);
   screen.ClearScreen();
-  PrintHeading(screen, state.PlayerName);
+  PrintHeading(screen, state.player_name);
   PrintSlotRows(screen, state);
   screen.PrintLine("");
   screen.PrintLine("THE WORDS MARKED WITH STARS (*) WERE NOT CORRECT.");

@@ -1,6 +1,7 @@
 #include "game/turn.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "game/screen_style.h"
@@ -31,8 +32,6 @@ constexpr int kMissedScrambleRow = 11;
 constexpr int kVerdictRow = 14;
 constexpr int kVerdictColumn = 15;
 
-inline constexpr char kMissMark[] = "* ";
-
 // Clears the screen and writes the two lines above the frame.
 void PrintHeader(console::TextScreen& screen, const std::string& player_name) {
   UseColours(screen, colours::kTurnHeading);
@@ -62,22 +61,22 @@ void PrintFrame(console::TextScreen& screen) {
   PrintFrameEdge(screen, kFrameBottom, kFrameBottomLeft, kFrameBottomRight);
 }
 
-// Draws positions of the word until every one has been shown once, showing
-// each letter in drawing order and recording it in the scrambled text. The
-// shown flags, not the letters, tell which positions are used, so a word
-// that holds the marker character itself still finishes.
+// Shows the word's letters one at a time in a random order, each position
+// once, and records them in the scrambled text. Which positions are shown is
+// kept apart from the letters, so any letter may stand in the word.
 void ScrambleWord(console::Console& console, WordSlot& slot) {
-  // The word list keeps words within the letter row; never index past it.
-  const int length = std::min<int>(static_cast<int>(slot.Word.size()), kLetterPositions);
+  // The word list keeps words within kMaxWordLength; never index past it.
+  const int length = std::min<int>(static_cast<int>(slot.word.size()), kMaxWordLength);
+  std::array<bool, kMaxWordLength> shown{};
   UseColours(console.screen, colours::kScrambledLetters);
   for (int i = 1; i <= length; ++i) {
-    int position = console.random.RandomIndex(length);
-    while (slot.Shown[position]) position = console.random.RandomIndex(length);
+    int position = console.random.RandomIndex(length) - 1;
+    while (shown[position]) position = console.random.RandomIndex(length) - 1;
+    shown[position] = true;
+    const std::string letter(1, slot.word[position]);
     console.screen.Locate(kLettersRow, kLettersColumn + i);
-    console.screen.PrintLine(slot.Letters[position]);
-    slot.Scrambled += slot.Letters[position];
-    slot.Letters[position].assign(1, kUsedMarker);
-    slot.Shown[position] = true;
+    console.screen.PrintLine(letter);
+    slot.scrambled += letter;
   }
 }
 
@@ -95,17 +94,16 @@ void ShowRight(console::TextScreen& screen) {
   screen.PrintLine("THAT'S RIGHT!");
 }
 
-// Shows the scrambled text and the correct word, then stars the word.
-void ShowWrong(console::TextScreen& screen, const std::string& player_name, WordSlot& slot) {
+// Shows the scrambled text and the correct word.
+void ShowWrong(console::TextScreen& screen, const std::string& player_name, const WordSlot& slot) {
   UseColours(screen, colours::kVerdict);
   screen.ClearScreen();
   screen.Locate(kMissedScrambleRow, kVerdictColumn);
-  screen.PrintLine(slot.Scrambled);
+  screen.PrintLine(slot.scrambled);
   screen.Locate(kVerdictRow, kVerdictColumn);
   screen.PrintText(player_name);
   screen.PrintText(", THE CORRECT ANSWER IS: ");
-  screen.PrintLine(slot.Word);
-  slot.Word = kMissMark + slot.Word;
+  screen.PrintLine(slot.word);
 }
 
 // Shows the two prompts and waits for the space bar or Q.
@@ -122,25 +120,25 @@ TurnResult AskNextOrQuit(console::Console& console) {
 
 }  // namespace
 
-TurnResult PlayTurn(console::Console& console, GameState& state, int slot_number) {
-  WordSlot& slot = state.Slots[slot_number];
+TurnResult PlayTurn(console::Console& console, const std::string& player_name, WordSlot& slot) {
   console::TextScreen& screen = console.screen;
-  PrintHeader(screen, state.PlayerName);
+  PrintHeader(screen, player_name);
   PrintFrame(screen);
   ScrambleWord(console, slot);
-  slot.Answer = ReadAnswer(console);
+  slot.answer = ReadAnswer(console);
   // Exact comparison: same length, same bytes, capitals distinct.
-  if (slot.Answer == slot.Word) {
-    ShowRight(screen);
+  slot.missed = slot.answer != slot.word;
+  if (slot.missed) {
+    ShowWrong(screen, player_name, slot);
   } else {
-    ShowWrong(screen, state.PlayerName, slot);
+    ShowRight(screen);
   }
   return AskNextOrQuit(console);
 }
 
 void PlayTurns(console::Console& console, GameState& state) {
-  for (int slot = 1; slot <= kSlotCount; ++slot) {
-    if (PlayTurn(console, state, slot) == TurnResult::kQuit) return;
+  for (WordSlot& slot : state.slots) {
+    if (PlayTurn(console, state.player_name, slot) == TurnResult::kQuit) return;
   }
 }
 

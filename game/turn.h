@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "game/game_state.h"
 
@@ -7,11 +9,11 @@ namespace game {
 
 enum class TurnResult { kGoOn, kQuit };
 
-// Plays slot `slot` (1..5): the scrambled letters in their frame, the
-// answer, the verdict, and the choice between the next word and quitting.
-TurnResult PlayTurn(console::Console& console, GameState& state, int slot);
+// Plays one slot: the scrambled letters in their frame, the answer, the
+// verdict, and the choice between the next word and quitting.
+TurnResult PlayTurn(console::Console& console, const std::string& player_name, WordSlot& slot);
 
-// Plays slots 1 to 5 in order, stopping early when a turn returns quit.
+// Plays the five slots in order, stopping early when a turn returns quit.
 void PlayTurns(console::Console& console, GameState& state);
 
 }  // namespace game

@@ -9,10 +9,10 @@ namespace {
 
 constexpr int kWordFileNumber = 1;
 
-// A word longer than its letter row is cut to the row, so every later step
-// can rely on at most kLetterPositions letters.
+// A word longer than a slot scrambles is cut to that length, so every later
+// step can rely on at most kMaxWordLength letters.
 std::string FitToLetterRow(std::string word) {
-  if (word.size() > static_cast<size_t>(kLetterPositions)) word.resize(kLetterPositions);
+  if (word.size() > static_cast<size_t>(kMaxWordLength)) word.resize(kMaxWordLength);
   return word;
 }
 
@@ -29,15 +29,14 @@ void ShowLoadingLines(console::TextScreen& screen) {
 }  // namespace
 
 void LoadWordList(console::Console& console, GameState& state) {
-  for (std::string& entry : state.WordList) entry.clear();
+  for (std::string& entry : state.word_list) entry.clear();
   ShowLoadingLines(console.screen);
-  state.word_count = kWordCount;
   // The loading lines stand on the terminal while the file is read.
   console.host.Show(console.screen);
 
   console.files.OpenInputFile(kWordFileNumber, kWordFileName);
-  for (int i = 1; i <= kWordCount; ++i) {
-    state.WordList[i] = FitToLetterRow(console.files.ReadFileField(kWordFileNumber));
+  for (std::string& entry : state.word_list) {
+    entry = FitToLetterRow(console.files.ReadFileField(kWordFileNumber));
   }
   console.files.CloseFile(kWordFileNumber);
 }

@@ -5,8 +5,8 @@
 
 namespace game {
 
-// Reseeds the generator with 0, empties the slots' scrambled texts and
-// answers, picks five words and splits them into their letter rows.
+// Reseeds the generator with 0 and fills the five slots afresh, each with
+// a word drawn from the word list.
 void PickWords(console::RandomSource& random, GameState& state);
 
 }  // namespace game

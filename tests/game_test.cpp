@@ -418,6 +418,22 @@ TEST_F(GameTest, EmptyWordShowsAnEmptyFrame) {
              ╚══════════════════════╝)");
 }
 
+// The scramble tells shown positions apart from letters, so a word made of
+// any letters, digits included, is shown whole and the answer is asked for.
+TEST_F(GameTest, AWordOfAnyLettersIsScrambledWhole) {
+  WriteWords('W', {{59, "B00K0"}, {63, "GARDEN"}});
+  Session session(dir_.path());
+  session.StartFirstGame("pat");
+  EXPECT_FALSE(session.Play());
+  std::string letters;
+  for (int column = 17; column <= 21; ++column) {
+    letters += static_cast<char>(session.console.screen.CellAt(14, column).code);
+  }
+  std::sort(letters.begin(), letters.end());
+  EXPECT_EQ(letters, "000BK");
+  EXPECT_EQ(Rows(session.console.screen, 20, 20), "TYPE THE WORD THAT IS SCRAMBLED ABOVE:");
+}
+
 TEST_F(GameTest, SummaryListsAllWordsWithTheMissStarred) {
   Session session(dir_.path());
   session.StartFirstGame("pat");

@@ -45,7 +45,7 @@ class RecordingHost : public HeadlessHost {
 struct LoadRun {
   explicit LoadRun(const std::optional<std::string>& file) {
     if (file) dir.Write(game::kWordFileName, *file);
-    state.WordList.fill("STALE");
+    state.word_list.fill("STALE");
   }
 
   // Loads the word list the way a game does it, after the name entry left
@@ -96,10 +96,8 @@ TEST(WordListTest, LoadsTheFirst350FieldsOrEndsWithTheReport) {
     EXPECT_EQ(end.status, c.report.empty() ? 0 : 1);
     EXPECT_FALSE(run.console.files.IsOpen(1));
     if (!c.report.empty()) continue;
-    EXPECT_EQ(run.state.word_count, 350);
-    EXPECT_EQ(run.state.WordList[0], "");
-    for (const auto& [index, word] : c.entries)
-      EXPECT_EQ(run.state.WordList[index], word) << "entry " << index;
+    for (const auto& [entry, word] : c.entries)
+      EXPECT_EQ(run.state.word_list[entry - 1], word) << "entry " << entry;
   }
 }
 
@@ -114,14 +112,13 @@ TEST(WordListTest, ReadsTheFileAfreshAtEveryLoad) {
   LoadRun run(NumberedLines(1, 350));
   const console::ProgramEnd end = run.console.Run([&run](console::Console& c) {
     game::LoadWordList(c, run.state);
-    EXPECT_EQ(run.state.WordList[1], "W1");
+    EXPECT_EQ(run.state.word_list[0], "W1");
     run.dir.Write(game::kWordFileName, "CHANGED\r\n" + NumberedLines(2, 350));
     game::LoadWordList(c, run.state);
   });
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(run.state.WordList[0], "");
-  EXPECT_EQ(run.state.WordList[1], "CHANGED");
-  EXPECT_EQ(run.state.WordList[350], "W350");
+  EXPECT_EQ(run.state.word_list[0], "CHANGED");
+  EXPECT_EQ(run.state.word_list[349], "W350");
 }
 
 // A failed load leaves the loading lines, a blank row and the report, with
