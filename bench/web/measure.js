@@ -1,0 +1,351 @@
+// Measures the web edition against the terminal edition played through a web
+// terminal, in one headless Chromium, and prints the tables. Each round
+// measures both, one after the other, each in a fresh browser context (no
+// cache), so that the machine's noise falls on both alike; per-round figures
+// are medians over the rounds, key figures are pooled over all rounds.
+//
+//   node measure.js --game BINARY --data DIR [--web DIR] [--rounds 5]
+//                   [--keys 40] [--idle-seconds 5]
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { spawn, execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const kChromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
+const kClockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
+const kNameRow = 2; // 0-based: the name's line entry, below the question
+const kTyped = [
+  { key: 'a', row: ' A' },
+  { key: 'Backspace', row: '' },
+];
+
+function parseArguments(argv) {
+  const options = { game: null, data: null, web: null, rounds: 5, keys: 40, 'idle-seconds': 5 };
+  for (let i = 0; i < argv.length; i += 2) {
+    const name = argv[i].replace(/^--/, '');
+    if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
+    options[name] = typeof options[name] === 'number' ? Number(argv[i + 1]) : argv[i + 1];
+  }
+  if (!options.game || !options.data) throw new Error('--game and --data are needed');
+  return options;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// --- processes, from /proc ---------------------------------------------------
+
+function readProcesses() {
+  const table = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const rest = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      table.set(Number(name), {
+        pid: Number(name),
+        ppid: Number(rest[1]),
+        cpuTicks: Number(rest[11]) + Number(rest[12]),
+      });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return table;
+}
+
+function descendants(table, root) {
+  const found = [];
+  const stack = [root];
+  while (stack.length) {
+    const pid = stack.pop();
+    for (const process of table.values()) {
+      if (process.ppid === pid) {
+        found.push(process.pid);
+        stack.push(process.pid);
+      }
+    }
+  }
+  return found;
+}
+
+function cpuSeconds(table, pids) {
+  return pids.reduce((sum, pid) => sum + (table.has(pid) ? table.get(pid).cpuTicks : 0), 0) / kClockTicks;
+}
+
+function rssKiB(pid) {
+  try {
+    const match = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
+    return match ? Number(match[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+// --- the server --------------------------------------------------------------
+
+async function startServer(options) {
+  const args = [path.join(__dirname, 'server.js'), '--port', '0', '--game', options.game, '--data', options.data];
+  if (options.web) args.push('--web', options.web);
+  const server = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const base = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (data) => {
+      text += data;
+      const match = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
+      if (match) resolve(`http://127.0.0.1:${match[1]}`);
+    });
+    server.on('exit', () => reject(new Error('the server ended')));
+  });
+  return { server, base };
+}
+
+// --- one measured visit --------------------------------------------------------
+
+async function waitForText(page, text) {
+  await page.waitForFunction((t) => window.__bench.rows().some((row) => row.includes(t)), text, {
+    polling: 50,
+    timeout: 30000,
+  });
+}
+
+async function pageMetrics(cdp) {
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  return Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
+}
+
+// The renderer that runs the page: the one process that works while the page
+// spins for a moment (a spare renderer may stand beside it).
+async function findRenderer(page, browserPids) {
+  const before = readProcesses();
+  await page.evaluate(() => {
+    const end = performance.now() + 300;
+    while (performance.now() < end);
+  });
+  const after = readProcesses();
+  let best = null;
+  let bestDelta = -1;
+  for (const pid of browserPids) {
+    if (!before.has(pid) || !after.has(pid)) continue;
+    const delta = after.get(pid).cpuTicks - before.get(pid).cpuTicks;
+    if (delta > bestDelta) [best, bestDelta] = [pid, delta];
+  }
+  return best;
+}
+
+async function visit(browser, edition, options, probeSource, serverPid) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.addInitScript({ content: `window.__benchKind = ${JSON.stringify(edition.kind)};\n${probeSource}` });
+  const page = await context.newPage();
+  const responses = [];
+  page.on('response', (response) => responses.push(response));
+  let socketBytes = 0;
+  page.on('websocket', (socket) =>
+    socket.on('framereceived', ({ payload }) => {
+      socketBytes += Buffer.byteLength(payload);
+    }),
+  );
+
+  await page.goto(edition.url);
+  const first = edition.kind === 'blank' ? { time: NaN } : await page.evaluate(() => window.__bench.firstScreen);
+  const result = { firstScreenMs: first.time, socketBytes, files: [], keys: [] };
+  for (const response of responses.slice()) {
+    const sizes = await response.request().sizes();
+    const body = await response.body().catch(() => Buffer.alloc(0));
+    result.files.push({
+      name: new URL(response.url()).pathname,
+      status: response.status(),
+      raw: body.length,
+      transferred: sizes.responseBodySize,
+      headers: sizes.responseHeadersSize,
+    });
+  }
+
+  // Idle on the title screen: nothing blinks there and the cursor is hidden.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await sleep(2000); // the previous context's teardown and the load settle
+  const ownPids = new Set([serverPid, ...descendants(readProcesses(), serverPid)]);
+  const browserPids = descendants(readProcesses(), process.pid).filter((pid) => !ownPids.has(pid));
+  const serverGamePids = descendants(readProcesses(), serverPid);
+  const counters = () => page.evaluate(() => ({ paints: window.__bench.paints, pageFrames: window.__bench.pageFrames }));
+  const before = { table: readProcesses(), metrics: await pageMetrics(cdp), counters: await counters() };
+  await sleep(options['idle-seconds'] * 1000);
+  const after = { table: readProcesses(), metrics: await pageMetrics(cdp), counters: await counters() };
+  const seconds = options['idle-seconds'];
+  result.idleBrowserCpu = (cpuSeconds(after.table, browserPids) - cpuSeconds(before.table, browserPids)) / seconds;
+  result.idleServerCpu =
+    (cpuSeconds(after.table, serverGamePids) - cpuSeconds(before.table, serverGamePids)) / seconds;
+  result.idleMainThreadMsPerS = ((after.metrics.TaskDuration - before.metrics.TaskDuration) * 1000) / seconds;
+  result.idlePaints = after.counters.paints - before.counters.paints;
+  result.idlePageFrames = after.counters.pageFrames - before.counters.pageFrames;
+  result.jsHeapKiB = after.metrics.JSHeapUsedSize / 1024;
+  const renderer = await findRenderer(page, browserPids);
+  result.rendererRssKiB = rssKiB(renderer);
+  result.serverRssKiB = serverGamePids.reduce((sum, pid) => sum + rssKiB(pid), 0);
+
+  if (edition.kind === 'blank') {
+    await context.close();
+    return result;
+  }
+
+  // Key to paint in the name entry: a letter and Backspace in turn.
+  await page.keyboard.press('x');
+  await waitForText(page, 'Press the <SPACE BAR> to start.');
+  await page.keyboard.press(' ');
+  await waitForText(page, 'Type your name');
+  for (let i = 0; i < options.keys; i++) {
+    const { key, row } = kTyped[i % kTyped.length];
+    await page.evaluate(([index, text]) => window.__bench.watchRow(index, text), [kNameRow, row]);
+    await page.keyboard.press(key);
+    const hit = await page.evaluate(() => window.__bench.result);
+    result.keys.push({ ms: hit.time - hit.keyTime, frames: hit.frame - hit.keyFrame });
+    await sleep(20 + Math.random() * 40); // keys fall at any point of a frame
+  }
+  await context.close();
+  return result;
+}
+
+// --- figures -------------------------------------------------------------------
+
+function quantile(values, q) {
+  const sorted = values.slice().sort((a, b) => a - b);
+  if (!sorted.length) return NaN;
+  const at = (sorted.length - 1) * q;
+  const low = Math.floor(at);
+  return sorted[low] + (sorted[Math.min(low + 1, sorted.length - 1)] - sorted[low]) * (at - low);
+}
+const median = (values) => quantile(values, 0.5);
+const sum = (values) => values.reduce((a, b) => a + b, 0);
+
+function summarise(visits) {
+  const pick = (f) => median(visits.map(f));
+  const files = (test) => (visit) => visit.files.filter((file) => file.status === 200 && test(file.name));
+  const total = (select, field) => (visit) => sum(select(visit).map((file) => file[field]));
+  const everything = files(() => true);
+  const scripts = files((name) => /\.m?js$/.test(name));
+  const wasm = files((name) => name.endsWith('.wasm'));
+  const keys = visits.flatMap((visit) => visit.keys);
+  return {
+    transferredKB: pick(total(everything, 'transferred')) / 1000,
+    rawKB: pick(total(everything, 'raw')) / 1000,
+    requests: pick((visit) => visit.files.length),
+    scriptGzipKB: pick(total(scripts, 'transferred')) / 1000,
+    scriptRawKB: pick(total(scripts, 'raw')) / 1000,
+    wasmGzipKB: pick(total(wasm, 'transferred')) / 1000,
+    wasmRawKB: pick(total(wasm, 'raw')) / 1000,
+    socketKB: pick((visit) => visit.socketBytes) / 1000,
+    firstScreenMs: pick((visit) => visit.firstScreenMs),
+    firstScreenMinMs: Math.min(...visits.map((visit) => visit.firstScreenMs)),
+    firstScreenMaxMs: Math.max(...visits.map((visit) => visit.firstScreenMs)),
+    keyMedianMs: median(keys.map((key) => key.ms)),
+    keyP90Ms: quantile(keys.map((key) => key.ms), 0.9),
+    keyMaxMs: Math.max(...keys.map((key) => key.ms)),
+    keyNextFrameShare: keys.filter((key) => key.frames <= 1).length / keys.length,
+    keyFramesMax: Math.max(...keys.map((key) => key.frames)),
+    keyCount: keys.length,
+    idleBrowserCpu: pick((visit) => visit.idleBrowserCpu),
+    idleMainThreadMsPerS: pick((visit) => visit.idleMainThreadMsPerS),
+    idlePaints: pick((visit) => visit.idlePaints),
+    idlePageFrames: pick((visit) => visit.idlePageFrames),
+    idleServerCpu: pick((visit) => visit.idleServerCpu),
+    jsHeapKiB: pick((visit) => visit.jsHeapKiB),
+    rendererRssKiB: pick((visit) => visit.rendererRssKiB),
+    serverRssKiB: pick((visit) => visit.serverRssKiB),
+    lastFiles: visits[visits.length - 1].files,
+  };
+}
+
+function format(value, digits) {
+  return Number.isFinite(value) ? value.toFixed(digits) : '-';
+}
+
+function ratio(a, b) {
+  if (!Number.isFinite(a) || !Number.isFinite(b)) return '-';
+  if (a === 0 && b === 0) return 'both 0';
+  if (b === 0) return '-';
+  return (a / b).toFixed(2);
+}
+
+function printTables(figures, options, names) {
+  const [web, term] = names.map((name) => figures[name]);
+  const rows = [
+    ['page transferred (gzip), KB', 'transferredKB', 1],
+    ['page files uncompressed, KB', 'rawKB', 1],
+    ['requests', 'requests', 0],
+    ['scripts (gzip), KB', 'scriptGzipKB', 1],
+    ['scripts uncompressed, KB', 'scriptRawKB', 1],
+    ['wasm (gzip), KB', 'wasmGzipKB', 1],
+    ['wasm uncompressed, KB', 'wasmRawKB', 1],
+    ['WebSocket data to the first screen, KB', 'socketKB', 1],
+    ['navigation to first full title screen, ms', 'firstScreenMs', 1],
+    ['key to paint, median, ms', 'keyMedianMs', 1],
+    ['key to paint, p90, ms', 'keyP90Ms', 1],
+    ['key to paint, max, ms', 'keyMaxMs', 1],
+    ['keys painted in the next frame, share', 'keyNextFrameShare', 2],
+    ['key to paint, most frames', 'keyFramesMax', 0],
+    ['idle CPU, browser (all processes), share of a core', 'idleBrowserCpu', 4],
+    ['idle main thread busy, ms per s', 'idleMainThreadMsPerS', 2],
+    ['idle paints (draw calls or row changes)', 'idlePaints', 0],
+    ['idle animation frames asked for by the page', 'idlePageFrames', 0],
+    ['idle CPU, server side (pty + game), share of a core', 'idleServerCpu', 4],
+    ['JS heap used, KiB', 'jsHeapKiB', 0],
+    ['renderer RSS, KiB', 'rendererRssKiB', 0],
+    ['server side RSS (pty bridge + game), KiB', 'serverRssKiB', 0],
+  ];
+  const title = `figure (median of ${options.rounds} rounds; keys pooled: ${term.keyCount})`;
+  const shown = names.filter((name) => figures[name]);
+  const withRatio = Boolean(web);
+  console.log(`| ${title} | ${shown.join(' | ')} |${withRatio ? ' web / terminal |' : ''}`);
+  console.log(`|---|${shown.map(() => '---:|').join('')}${withRatio ? '---:|' : ''}`);
+  for (const [label, key, digits] of rows) {
+    const cells = shown.map((name) => format(figures[name][key], digits));
+    const last = withRatio ? ` ${ratio(web[key], term[key])} |` : '';
+    console.log(`| ${label} | ${cells.join(' | ')} |${last}`);
+  }
+  for (const name of shown) {
+    if (!Number.isFinite(figures[name].firstScreenMs)) continue;
+    console.log(
+      `\n${name}: first screen over the rounds from ${format(figures[name].firstScreenMinMs, 1)} ` +
+        `to ${format(figures[name].firstScreenMaxMs, 1)} ms`,
+    );
+  }
+  for (const name of shown.filter((name) => name !== 'empty page')) {
+    console.log(`\n| ${name}: file fetched (last round) | status | bytes | transferred (gzip) |`);
+    console.log('|---|---:|---:|---:|');
+    for (const file of figures[name].lastFiles) {
+      console.log(`| ${file.name} | ${file.status} | ${file.raw} | ${file.transferred} |`);
+    }
+  }
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const probeSource = fs.readFileSync(path.join(__dirname, 'probe.js'), 'utf8');
+  const { server, base } = await startServer(options);
+  const browser = await chromium.launch({ executablePath: kChromium });
+  const editions = [];
+  if (options.web) editions.push({ name: 'web edition', kind: 'web', url: `${base}/web/` });
+  editions.push({ name: 'web terminal', kind: 'term', url: `${base}/term/` });
+  editions.push({ name: 'empty page', kind: 'blank', url: `${base}/blank/` });
+  const visits = Object.fromEntries(editions.map((edition) => [edition.name, []]));
+  try {
+    for (let round = 1; round <= options.rounds; round++) {
+      for (const edition of editions) {
+        visits[edition.name].push(await visit(browser, edition, options, probeSource, server.pid));
+      }
+      process.stderr.write(`round ${round} of ${options.rounds} done\n`);
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  const figures = Object.fromEntries(Object.entries(visits).map(([name, list]) => [name, summarise(list)]));
+  printTables(figures, options, ['web edition', 'web terminal', 'empty page']);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
