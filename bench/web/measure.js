@@ -165,6 +165,14 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   // Idle on the title screen: nothing blinks there and the cursor is hidden.
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
+  // A service worker caching the page after its load is start-up work too:
+  // the idle time starts once it is done.
+  await page.evaluate(async () => {
+    if (document.readyState !== 'complete') await new Promise((resolve) => window.addEventListener('load', resolve));
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const registration = navigator.serviceWorker && (await navigator.serviceWorker.getRegistration());
+    if (registration) await Promise.race([navigator.serviceWorker.ready, new Promise((resolve) => setTimeout(resolve, 15000))]);
+  });
   await sleep(2000); // the previous context's teardown and the load settle
   const ownPids = new Set([serverPid, ...descendants(readProcesses(), serverPid)]);
   const browserPids = descendants(readProcesses(), process.pid).filter((pid) => !ownPids.has(pid));
@@ -201,10 +209,53 @@ async function visit(browser, edition, options, probeSource, serverPid) {
     await page.keyboard.press(key);
     const hit = await page.evaluate(() => window.__bench.result);
     result.keys.push({ ms: hit.time - hit.keyTime, frames: hit.frame - hit.keyFrame });
+    if (process.env.BENCH_DEBUG) console.error(edition.kind, JSON.stringify(hit));
     await sleep(20 + Math.random() * 40); // keys fall at any point of a frame
   }
   await context.close();
   return result;
+}
+
+// A page with a service worker, started again from its cache with the network
+// off: the first visit caches the page, the reload comes from the cache. Null
+// when the page has no service worker.
+async function offlineVisit(browser, edition, probeSource) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.addInitScript({ content: `window.__benchKind = ${JSON.stringify(edition.kind)};\n${probeSource}` });
+  const page = await context.newPage();
+  try {
+    await page.goto(edition.url);
+    await page.evaluate(() => window.__bench.firstScreen);
+    const controlled = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          if (!('serviceWorker' in navigator)) return resolve(false);
+          const answer = () => resolve(Boolean(navigator.serviceWorker.controller));
+          if (navigator.serviceWorker.controller) return answer();
+          navigator.serviceWorker.addEventListener('controllerchange', answer);
+          setTimeout(answer, 15000);
+        }),
+    );
+    if (!controlled) return null;
+    const cache = await page.evaluate(async () => {
+      let bytes = 0;
+      let files = 0;
+      for (const name of await caches.keys()) {
+        const store = await caches.open(name);
+        for (const request of await store.keys()) {
+          bytes += (await (await store.match(request)).arrayBuffer()).byteLength;
+          files += 1;
+        }
+      }
+      return { bytes, files };
+    });
+    await context.setOffline(true);
+    await page.reload();
+    const first = await page.evaluate(() => window.__bench.firstScreen);
+    return { firstScreenMs: first.time, cacheKB: cache.bytes / 1000, cacheFiles: cache.files };
+  } finally {
+    await context.close();
+  }
 }
 
 // --- figures -------------------------------------------------------------------
@@ -254,6 +305,19 @@ function summarise(visits) {
     rendererRssKiB: pick((visit) => visit.rendererRssKiB),
     serverRssKiB: pick((visit) => visit.serverRssKiB),
     lastFiles: visits[visits.length - 1].files,
+  };
+}
+
+function summariseOffline(visits) {
+  const present = visits.filter(Boolean);
+  if (!present.length) return null;
+  const pick = (f) => median(present.map(f));
+  return {
+    firstScreenMs: pick((visit) => visit.firstScreenMs),
+    firstScreenMinMs: Math.min(...present.map((visit) => visit.firstScreenMs)),
+    firstScreenMaxMs: Math.max(...present.map((visit) => visit.firstScreenMs)),
+    cacheKB: pick((visit) => visit.cacheKB),
+    cacheFiles: pick((visit) => visit.cacheFiles),
   };
 }
 
@@ -330,10 +394,12 @@ async function main() {
   editions.push({ name: 'web terminal', kind: 'term', url: `${base}/term/` });
   editions.push({ name: 'empty page', kind: 'blank', url: `${base}/blank/` });
   const visits = Object.fromEntries(editions.map((edition) => [edition.name, []]));
+  const offline = [];
   try {
     for (let round = 1; round <= options.rounds; round++) {
       for (const edition of editions) {
         visits[edition.name].push(await visit(browser, edition, options, probeSource, server.pid));
+        if (edition.kind === 'web') offline.push(await offlineVisit(browser, edition, probeSource));
       }
       process.stderr.write(`round ${round} of ${options.rounds} done\n`);
     }
@@ -343,6 +409,15 @@ async function main() {
   }
   const figures = Object.fromEntries(Object.entries(visits).map(([name, list]) => [name, summarise(list)]));
   printTables(figures, options, ['web edition', 'web terminal', 'empty page']);
+  const cached = summariseOffline(offline);
+  if (cached) {
+    console.log(`\n| web edition from its service worker's cache, network off (median of ${options.rounds}) | value |`);
+    console.log('|---|---:|');
+    console.log(`| navigation to first full title screen, ms | ${format(cached.firstScreenMs, 1)} |`);
+    console.log(`| the same, range over the rounds, ms | ${format(cached.firstScreenMinMs, 1)} to ${format(cached.firstScreenMaxMs, 1)} |`);
+    console.log(`| files cached | ${format(cached.cacheFiles, 0)} |`);
+    console.log(`| bytes cached (as stored, uncompressed), KB | ${format(cached.cacheKB, 1)} |`);
+  }
 }
 
 main().catch((error) => {
