@@ -389,12 +389,14 @@ async function main() {
   const probeSource = fs.readFileSync(path.join(__dirname, 'probe.js'), 'utf8');
   const { server, base } = await startServer(options);
   const browser = await chromium.launch({ executablePath: kChromium });
+  const loadBefore = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
   const editions = [];
   if (options.web) editions.push({ name: 'web edition', kind: 'web', url: `${base}/web/` });
   editions.push({ name: 'web terminal', kind: 'term', url: `${base}/term/` });
   editions.push({ name: 'empty page', kind: 'blank', url: `${base}/blank/` });
   const visits = Object.fromEntries(editions.map((edition) => [edition.name, []]));
   const offline = [];
+  const browserVersion = browser.version();
   try {
     for (let round = 1; round <= options.rounds; round++) {
       for (const edition of editions) {
@@ -407,6 +409,8 @@ async function main() {
     await browser.close();
     server.kill();
   }
+  const loadAfter = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+  console.log(`Chromium ${browserVersion}, headless; load average before the run ${loadBefore}, after it ${loadAfter}\n`);
   const figures = Object.fromEntries(Object.entries(visits).map(([name, list]) => [name, summarise(list)]));
   printTables(figures, options, ['web edition', 'web terminal', 'empty page']);
   const cached = summariseOffline(offline);
