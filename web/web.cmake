@@ -49,3 +49,14 @@ add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/WORD.LST ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST
   DEPENDS ${PROJECT_SOURCE_DIR}/data/WORD.LST)
 add_custom_target(web_page ALL DEPENDS ${ANAGRAMOPHONE_PAGE_OUTPUTS} ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST)
+
+# The service worker that keeps the page playable offline: written last,
+# with the list of every page file and a version made from their contents.
+set(ANAGRAMOPHONE_SERVICE_WORKER ${ANAGRAMOPHONE_PAGE_DIR}/sw.js)
+add_custom_command(OUTPUT ${ANAGRAMOPHONE_SERVICE_WORKER}
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${ANAGRAMOPHONE_PAGE_DIR}
+    -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/service_worker.js.in
+    -DOUTPUT=${ANAGRAMOPHONE_SERVICE_WORKER} -P ${PROJECT_SOURCE_DIR}/web/service_worker.cmake
+  DEPENDS anagramophone_web ${ANAGRAMOPHONE_PAGE_OUTPUTS} ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST
+    ${PROJECT_SOURCE_DIR}/web/service_worker.js.in ${PROJECT_SOURCE_DIR}/web/service_worker.cmake)
+add_custom_target(web_service_worker ALL DEPENDS ${ANAGRAMOPHONE_SERVICE_WORKER})

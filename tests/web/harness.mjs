@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const kTop = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const kPageDir = process.env.ANAGRAMOPHONE_PAGE_DIR ?? path.join(kTop, 'build-web/page');
+export const kPageDir = process.env.ANAGRAMOPHONE_PAGE_DIR ?? path.join(kTop, 'build-web/page');
 const kOracle = process.env.ANAGRAMOPHONE_ORACLE ?? path.join(kTop, 'build-test/tests/screen_oracle');
 const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM ?? '/usr/lib/chromium/chromium';
 export const kShippedWordList = path.join(kTop, 'data/WORD.LST');
@@ -20,6 +20,7 @@ export const kShippedWordList = path.join(kTop, 'data/WORD.LST');
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.bin': 'application/octet-stream', '.txt': 'text/plain',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves `directory` on a free port of localhost: plain static files.
@@ -39,12 +40,14 @@ function serve(directory) {
 
 // The page in one browser, opened afresh by each test with open().
 export class WebGame {
-  static async launch() {
+  // `pageDir` is the folder served; `context` adds to the browser context's
+  // options (a phone's viewport, touch, reduced motion).
+  static async launch({ pageDir = kPageDir, context = {} } = {}) {
     const game = new WebGame();
-    game.server = await serve(kPageDir);
+    game.server = await serve(pageDir);
     game.url = `http://127.0.0.1:${game.server.address().port}/`;
     game.browser = await chromium.launch({ executablePath: kChromium });
-    game.page = await game.browser.newPage({ viewport: { width: 800, height: 500 }, deviceScaleFactor: 1 });
+    game.page = await game.browser.newPage({ viewport: { width: 800, height: 500 }, deviceScaleFactor: 1, ...context });
     game.errors = [];
     game.page.on('pageerror', (error) => game.errors.push(error.message));
     return game;

@@ -16,6 +16,9 @@ export const kGlyphHeight = 16;
 // every 8.
 const kTextBlinkMs = 229;
 const kCursorBlinkMs = 114;
+// With the system's "reduce motion" set, nothing blinks: blinking cells and
+// the cursor are shown steadily.
+const kReduceMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 // The pixel rows of each cursor shape, counted from the top of the cell.
 const kCursorRows = { 1: [14, 15], 2: [8, 15] };
 
@@ -46,6 +49,11 @@ export class Display {
     this.cursorTimer = 0;
     this.resize();
     new ResizeObserver(() => this.resize()).observe(surround);
+    kReduceMotion.addEventListener('change', () => {
+      this.updateTimers();
+      this.markCursor();
+      this.requestPaint();
+    });
     // Zooming changes the device pixel ratio, and fires resize.
     window.addEventListener('resize', () => this.resize());
   }
@@ -94,7 +102,8 @@ export class Display {
 
   // Runs each blink timer only while something on the screen blinks.
   updateTimers() {
-    const textBlinks = this.hasBlinkingCells();
+    const steady = kReduceMotion.matches;
+    const textBlinks = !steady && this.hasBlinkingCells();
     if (textBlinks && !this.textTimer) {
       this.textTimer = setInterval(() => this.toggleText(), kTextBlinkMs);
     } else if (!textBlinks && this.textTimer) {
@@ -102,7 +111,7 @@ export class Display {
       this.textTimer = 0;
       if (!this.textOn) this.toggleText();
     }
-    const cursorBlinks = this.cursorVisible();
+    const cursorBlinks = !steady && this.cursorVisible();
     if (cursorBlinks && !this.cursorTimer) {
       this.cursorTimer = setInterval(() => this.toggleCursor(), kCursorBlinkMs);
     } else if (!cursorBlinks && this.cursorTimer) {

@@ -6,7 +6,10 @@ import { Display } from './display.js';
 import { cellOf, cursorOf, kColumns, kRows } from './frame.js';
 import { GameRun } from './game_run.js';
 import { KeyInput } from './keys.js';
+import { keepPageOffline } from './offline.js';
+import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
+import { addTouchKeys } from './touch_keys.js';
 
 const kFontUrl = 'fonts/unifont-cp437-8x16.bin';
 const kWordListUrl = 'WORD.LST';
@@ -21,6 +24,9 @@ const page = {
   wordFile: document.getElementById('word-file'),
   wordListName: document.getElementById('word-list-name'),
   restartButton: document.getElementById('restart-button'),
+  screenText: document.getElementById('screen-text'),
+  announcements: document.getElementById('announcements'),
+  touchKeys: document.getElementById('touch-keys'),
   message: document.getElementById('page-message'),
 };
 
@@ -40,6 +46,7 @@ function bytesOf(data) {
 }
 
 const sound = new Sound();
+const screenText = new ScreenText(page.screenText, page.announcements);
 let display = null;
 let wordList = null; // the bytes the next game start reads as WORD.LST
 let run = null; // the run whose module is ready, which takes the keys
@@ -54,9 +61,15 @@ function showError(error) {
 
 function startRun() {
   page.restartButton.hidden = true;
+  screenText.reset();
   const next = new GameRun({
     wordList,
-    onFrame: (frame) => display.show(frame),
+    onFrame: (frame) => {
+      display.show(frame);
+      // Read through the automation interface, which knows the glyphs once
+      // the module is ready.
+      started.then(() => screenText.show(window.anagramophone.rows(), window.anagramophone.cursor()), () => {});
+    },
     onSound: (tone) => sound.play(tone),
     onEnd: () => {
       page.restartButton.hidden = false;
@@ -84,6 +97,12 @@ new KeyInput(page.keyInput, {
   onKey: (text) => run && run.pushKey(text),
   onBreak: () => run && run.pushBreak(),
   onFirstInput: () => sound.unlock(),
+});
+
+addTouchKeys(page.touchKeys, {
+  mapKey: (key, code, modifiers) => (run ? run.mapKey(key, code, modifiers) : null),
+  onKey: (text) => run && run.pushKey(text),
+  onBreak: () => run && run.pushBreak(),
 });
 
 page.breakButton.addEventListener('click', () => {
@@ -157,5 +176,6 @@ async function boot() {
 }
 
 started = boot();
+keepPageOffline();
 started.catch(showError);
 page.keyInput.focus({ preventScroll: true });

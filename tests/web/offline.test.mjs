@@ -1,0 +1,90 @@
+// The page without a network: the service worker caches every file on the
+// first visit, the game then starts and plays offline, and a new build's
+// files take the old ones' place on the next visit.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { WebGame, kPageDir, kTop, oracle } from './harness.mjs';
+
+let served; // the folder the server serves: one build, then the next
+let game;
+before(async () => {
+  served = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-page-'));
+  game = await WebGame.launch({ pageDir: served });
+});
+after(async () => {
+  await game?.close();
+  fs.rmSync(served, { recursive: true, force: true });
+});
+
+// Puts a build in `served`: the built page, or (with `name`) the same page
+// marked as another build, with its service worker written as the build
+// writes it.
+function install(name) {
+  fs.rmSync(served, { recursive: true, force: true });
+  fs.cpSync(kPageDir, served, { recursive: true });
+  if (!name) return;
+  const index = path.join(served, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head>\n<meta name="build" content="${name}">`));
+  execFileSync('cmake', [`-DPAGE_DIR=${served}`, `-DTEMPLATE=${path.join(kTop, 'web/service_worker.js.in')}`,
+    `-DOUTPUT=${path.join(served, 'sw.js')}`, '-P', path.join(kTop, 'web/service_worker.cmake')]);
+}
+
+// Asks the page until `probe` answers truthy; the page may reload meanwhile.
+async function eventually(probe, argument) {
+  for (let tries = 0; tries < 300; tries++) {
+    try {
+      const answer = await game.page.evaluate(probe, argument);
+      if (answer) return answer;
+    } catch {
+      // the page was reloading
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error('the page never answered');
+}
+
+// The paths the page's cache holds, relative to the page, and its name.
+const cached = () => eventually(async () => {
+  const names = await caches.keys();
+  if (names.length !== 1 || !navigator.serviceWorker.controller) return null;
+  const requests = await (await caches.open(names[0])).keys();
+  return { name: names[0], paths: requests.map((request) => new URL(request.url).pathname.slice(1) || './').sort() };
+});
+
+function filesOf(folder, prefix = '') {
+  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? filesOf(path.join(folder, entry.name), `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`]);
+}
+
+test('cached on the first visit, played offline, replaced by the next build', async () => {
+  install();
+  await game.open();
+  const first = await cached();
+  const files = filesOf(served).filter((file) => file !== 'sw.js');
+  assert.deepEqual(first.paths, ['./', ...files].sort());
+
+  await game.page.context().setOffline(true);
+  await game.open();
+  const script = 'x pat{Enter}yq{Enter}|q| |2';
+  assert.deepEqual(await game.play(script), oracle(script));
+
+  await game.page.context().setOffline(false);
+  install('second');
+  await game.open();
+  const second = await eventually(async (old) => {
+    const names = await caches.keys();
+    return names.length === 1 && names[0] !== old && document.querySelector('meta[name="build"]') ? names[0] : null;
+  }, first.name);
+  assert.notEqual(second, first.name);
+
+  await game.page.context().setOffline(true);
+  await game.open();
+  assert.equal(await game.page.evaluate(() => document.querySelector('meta[name="build"]')?.content), 'second');
+  assert.match((await game.screen()).rows[18], /PRESS ANY KEY TO CONTINUE/);
+  await game.page.context().setOffline(false);
+});

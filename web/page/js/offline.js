@@ -1,0 +1,21 @@
+// Keeps the page playable without a network and installable: registers the
+// service worker (sw.js, written by the build), which caches every file of
+// the page on the first visit. When a new build's worker takes over before
+// the player has pressed anything, the page reloads at once to run it;
+// otherwise the new build runs from the next visit on.
+
+export function keepPageOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  const updating = Boolean(navigator.serviceWorker.controller);
+  let playing = false;
+  for (const type of ['keydown', 'pointerdown']) {
+    window.addEventListener(type, () => { playing = true; }, { capture: true, once: true });
+  }
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (updating && !playing) window.location.reload();
+  });
+  // After the page's own load, so that caching never delays the first screen.
+  const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register, { once: true });
+}
