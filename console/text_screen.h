@@ -64,11 +64,25 @@ class TextScreen {
   void SetTextMode();
   void ClearScreen();
   void Locate(int row, int column);
+  // Sets the foreground of cells written or blanked from now on (0..15 a
+  // colour, 16..31 the colour 16 lower, blinking), leaving background and
+  // border; a value out of range is "Illegal function call" and changes none.
   void SetColor(int foreground);
+  // Sets all three colours as SetColor(foreground) does, the background
+  // 0..15 reaching the cells mod 8 and the border 0..15 showing at once.
   void SetColor(int foreground, int background, int border);
+  // Writes `text` at the cursor, first moving to a new row when the whole
+  // text is longer than the rest of the row and the cursor is not in column
+  // 1; a tab writes blanks up to the next column 9, 17, ..., 73 or the end
+  // of the row, and every other code goes to WriteChar.
   void PrintText(std::string_view text);
   void PrintLine(std::string_view text);
+  // Writes `count` mod 80 blanks (none for a negative count) with no fit
+  // test: they wrap like any character.
   void PrintSpaces(int count);
+  // Writes blanks up to `column`, taken as ((column - 1) mod 80) + 1 and as
+  // 1 when below 1; when the cursor already stands right of it, ends the row
+  // first and writes the blanks on the new one.
   void TabTo(int column);
   void WriteChar(uint8_t code);
   // Writes each code of `text` with WriteChar: no fit move, no tab expansion.
