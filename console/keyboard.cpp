@@ -117,6 +117,22 @@ int CellsOf(std::string_view text) {
 
 }  // namespace
 
+uint8_t AltScanCode(char key) {
+  // Each row is a run of keys in keyboard order and the scan code of its first.
+  struct AltRun {
+    std::string_view keys;
+    uint8_t first_scan;
+  };
+  static constexpr AltRun kAltRuns[] = {
+      {"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}, {"1234567890", 120}};
+  const char upper = ascii::ToUpper(key);
+  for (const AltRun& run : kAltRuns) {
+    const size_t at = run.keys.find(upper);
+    if (at != std::string_view::npos) return static_cast<uint8_t>(run.first_scan + at);
+  }
+  return 0;
+}
+
 std::string ExtendedKey(uint8_t scan_code) {
   std::string text(2, '\0');
   text[1] = static_cast<char>(scan_code);

@@ -17,7 +17,8 @@ namespace console {
 // PC scan codes of the keys that have no character; such a key arrives as
 // the two-character text of code 0 and its scan code.
 namespace scan {
-constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
+constexpr uint8_t kCtrlAt = 3;  // Ctrl+@ (Ctrl+Space), which has no character
+constexpr uint8_t kF1 = 59;     // F1..F10 are 59..68
 constexpr uint8_t kHome = 71;
 constexpr uint8_t kUp = 72;
 constexpr uint8_t kPageUp = 73;
@@ -38,6 +39,10 @@ constexpr uint8_t kCtrlPageUp = 132;
 
 // The key text of a key without a character.
 std::string ExtendedKey(uint8_t scan_code);
+
+// The scan code of Alt with the letter or digit `key` (in either case), or 0
+// for a key that has none.
+uint8_t AltScanCode(char key);
 
 // Character codes the keyboard delivers for some keys.
 namespace keycode {

@@ -18,8 +18,6 @@ namespace ascii = console::ascii;
 constexpr uint8_t kControlSequenceIntroducer = 0x9B;
 // A sequence longer than this is no key; it is dropped when it ends.
 constexpr size_t kMaxSequence = 32;
-// The PC's key text for Ctrl+@ (the byte 0), which has no character.
-constexpr uint8_t kCtrlAtScan = 3;
 
 // One key that terminals send as an escape sequence. `sequence` is the
 // normalised form: the bytes after ESC without a modifier parameter, with
@@ -76,15 +74,6 @@ constexpr SequenceKey kSequenceKeys[] = {
 };
 // clang-format on
 
-// Escape followed by a letter or digit is Alt with that key; each row gives
-// a run of keys in keyboard order and the PC scan code of its first key.
-struct AltRun {
-  std::string_view keys;
-  uint8_t first_scan;
-};
-constexpr AltRun kAltRuns[] = {
-    {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890", 120}};
-
 // Modifier bits of the parameter "1 + bits" that terminals append.
 constexpr int kShiftBit = 1;
 constexpr int kAltBit = 2;
@@ -107,16 +96,6 @@ const SequenceKey* FindSequence(std::string_view sequence) {
     if (key.sequence == sequence) return &key;
   }
   return nullptr;
-}
-
-// The scan code of Alt with the key of `byte`, or 0 when there is none.
-uint8_t AltScanOf(uint8_t byte) {
-  const char key = ascii::ToLower(static_cast<char>(byte));
-  for (const AltRun& run : kAltRuns) {
-    const size_t at = run.keys.find(key);
-    if (at != std::string_view::npos) return static_cast<uint8_t>(run.first_scan + at);
-  }
-  return 0;
 }
 
 // Splits "a;b;c" into numbers; an empty field counts as 1 (the default).
@@ -213,7 +192,7 @@ void KeyDecoder::Timeout() {
     EmitChar(console::keycode::kEscape);
   } else if (state_ == State::kSingleShift && sequence_ == "O") {
     // Escape and O with nothing after it is Alt+O.
-    EmitScan(AltScanOf('O'));
+    EmitScan(console::AltScanCode('O'));
   }
   Reset();
 }
@@ -240,7 +219,7 @@ void KeyDecoder::AddInGround(uint8_t byte) {
   } else if (byte == console::keycode::kBackspace || byte == ascii::kDelete || erase) {
     EmitChar(console::keycode::kBackspace);
   } else if (byte == 0) {
-    EmitScan(kCtrlAtScan);
+    EmitScan(console::scan::kCtrlAt);
   } else if (byte < 0x80) {
     EmitChar(byte);
   } else {
@@ -258,7 +237,8 @@ void KeyDecoder::AddAfterEscape(uint8_t byte) {
     state_ = State::kControlString;
   } else if (ascii::IsPrintable(byte)) {
     // Escape then a key within the delay is how terminals send Alt+key.
-    if (const uint8_t scan = AltScanOf(byte)) EmitScan(scan);
+    // Escape followed by a letter or digit is Alt with that key.
+    if (const uint8_t scan = console::AltScanCode(static_cast<char>(byte))) EmitScan(scan);
     Reset();
   } else {
     // A second Escape or a control byte: the first Escape stood alone.

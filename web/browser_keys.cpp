@@ -61,17 +61,6 @@ constexpr NamedKey kNamedKeys[] = {
 constexpr std::string_view kBrowserCtrlLetters = "RWTNQV";
 // Ctrl with these keys types the control codes 27, 28 and 29.
 constexpr std::string_view kCtrlPunctuation = "[\\]";
-// The PC's key text for Ctrl+Space (Ctrl+@), which has no character.
-constexpr uint8_t kCtrlAtScan = 3;
-
-// Alt with a letter or digit gives a scan code; each row gives a run of keys
-// in keyboard order and the scan code of its first key.
-struct AltRun {
-  std::string_view keys;
-  uint8_t first_scan;
-};
-constexpr AltRun kAltRuns[] = {
-    {"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}, {"1234567890", 120}};
 
 std::string TextOf(uint16_t product) {
   if (product & kScanBit) return console::ExtendedKey(static_cast<uint8_t>(product));
@@ -119,14 +108,6 @@ char LetterOrDigit(std::string_view key, std::string_view code) {
   return 0;
 }
 
-uint8_t AltScanOf(char letter_or_digit) {
-  for (const AltRun& run : kAltRuns) {
-    const size_t at = run.keys.find(letter_or_digit);
-    if (at != std::string_view::npos) return static_cast<uint8_t>(run.first_scan + at);
-  }
-  return 0;
-}
-
 KeyAction NamedKeyAction(const NamedKey& named, unsigned modifiers) {
   uint16_t product = named.plain;
   if (modifiers & modifier::kCtrl) product = named.ctrl;
@@ -144,7 +125,7 @@ KeyAction NamedKeyAction(const NamedKey& named, unsigned modifiers) {
 KeyAction CtrlAction(std::string_view key, std::string_view code) {
   KeyAction action;
   if (key == " ") {
-    action.text = console::ExtendedKey(kCtrlAtScan);
+    action.text = console::ExtendedKey(console::scan::kCtrlAt);
   } else if (key.size() == 1 && kCtrlPunctuation.find(key[0]) != std::string_view::npos) {
     action.text = TextOf(static_cast<uint16_t>(key[0] & 0x1F));
   } else if (const char letter = LetterOrDigit(key, code);
@@ -192,7 +173,7 @@ KeyAction ActionOfKey(std::string_view key, std::string_view code, unsigned modi
     return CtrlAction(key, code);
   }
   if (alt) {
-    const uint8_t scan = AltScanOf(LetterOrDigit(key, code));
+    const uint8_t scan = console::AltScanCode(LetterOrDigit(key, code));
     if (scan == 0) return {"", false, true};
     return {console::ExtendedKey(scan), false, false};
   }
