@@ -100,6 +100,31 @@ test('pasted text and text from an input method arrive as typed keys', async () 
   assert.equal(await game.page.inputValue('#key-input'), '');
 });
 
+test('the refusal and the beep sound as tones, only after the first key', async () => {
+  await game.page.addInitScript(() => {
+    window.tonesStarted = [];
+    window.OscillatorNode = class extends OscillatorNode {
+      constructor(context, options) {
+        super(context, options);
+        window.tonesStarted.push(options.frequency);
+      }
+    };
+    window.audioContexts = 0;
+    window.AudioContext = class extends AudioContext {
+      constructor(...rest) {
+        super(...rest);
+        window.audioContexts++;
+      }
+    };
+  });
+  await game.open();
+  assert.equal(await game.page.evaluate(() => window.audioContexts), 0);
+  // Home is refused in line entry; Ctrl+G types the bell, which beeps.
+  await game.play('x {Home}{Control+g}');
+  await game.page.waitForFunction(() => window.tonesStarted.length === 2);
+  assert.deepEqual(await game.page.evaluate(() => window.tonesStarted), [400, 800]);
+});
+
 test('Ctrl+C in line entry stops the program', async () => {
   const screens = await playAndCompare('x ab{Control+c}');
   assert.deepEqual(screens.at(-1).ended, { status: 0 });

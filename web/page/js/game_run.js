@@ -13,7 +13,8 @@ const kWasmUrl = 'anagramophone.wasm';
 // The compiled program, shared by every run: a new game only instantiates it.
 let compiled = null;
 
-function compileOnce() {
+// Fetches and compiles the program, once; later calls share the first.
+export function compileOnce() {
   compiled ??= WebAssembly.compileStreaming(fetch(kWasmUrl)).catch(async () => {
     // A server that does not label the file as wasm defeats streaming.
     const response = await fetch(kWasmUrl);

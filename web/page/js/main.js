@@ -4,7 +4,7 @@
 
 import { Display } from './display.js';
 import { cellOf, cursorOf, kColumns, kRows } from './frame.js';
-import { GameRun } from './game_run.js';
+import { GameRun, compileOnce } from './game_run.js';
 import { KeyInput } from './keys.js';
 import { keepPageOffline } from './offline.js';
 import { ScreenText } from './screen_text.js';
@@ -169,6 +169,7 @@ window.anagramophone = Object.freeze({
 // Loads the font and the shipped word list (unless a list of the player's
 // came first), then starts the first game.
 async function boot() {
+  compileOnce().catch(() => {}); // compiles while the font and the list arrive; a failure shows later
   const [glyphs, shippedWordList] = await Promise.all([fetchBytes(kFontUrl), fetchBytes(kWordListUrl)]);
   display = new Display(page.canvas, page.area, glyphs);
   wordList ??= shippedWordList;
