@@ -1,5 +1,6 @@
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -17,7 +18,8 @@ constexpr int kStatusFailure = 1;
 // What web_key_action answers, packed in one number: the key text's two
 // bytes, its length, and the flags.
 namespace key_answer {
-constexpr int kSecondByteShift = 8;
+constexpr int kBitsPerByte = 8;
+constexpr size_t kTextBytes = 2;
 constexpr int kLengthShift = 16;
 constexpr uint32_t kBreakBit = 1u << 18;
 constexpr uint32_t kKeepDefaultBit = 1u << 19;
@@ -33,9 +35,9 @@ EMSCRIPTEN_KEEPALIVE uint32_t web_key_action(const char* key, const char* code,
                                              unsigned modifiers) {
   const web::KeyAction action = web::ActionOfKey(key, code, modifiers);
   uint32_t answer = static_cast<uint32_t>(action.text.size()) << key_answer::kLengthShift;
-  for (size_t i = 0; i < action.text.size() && i < 2; ++i) {
+  for (size_t i = 0; i < action.text.size() && i < key_answer::kTextBytes; ++i) {
     answer |= static_cast<uint32_t>(static_cast<uint8_t>(action.text[i]))
-              << (i * key_answer::kSecondByteShift);
+              << (i * key_answer::kBitsPerByte);
   }
   if (action.is_break) answer |= key_answer::kBreakBit;
   if (action.keep_default) answer |= key_answer::kKeepDefaultBit;

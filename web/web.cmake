@@ -1,10 +1,12 @@
 # The web edition: the console and the game over the web host, compiled to
 # WebAssembly by emscripten (configure a build directory of its own with
-# `emcmake cmake`), and the browser key table, which the native tests check
-# against the terminal's key decoder.
+# `emcmake cmake`), and the web host's pure parts, which the native tests
+# check too.
 
-add_library(web_keys web/browser_keys.cpp)
-target_link_libraries(web_keys PUBLIC console glyphs)
+# The web host's pure parts: the browser key table and the frame the page
+# draws.
+add_library(web web/browser_keys.cpp web/frame.cpp)
+target_link_libraries(web PUBLIC console glyphs)
 
 if(NOT EMSCRIPTEN)
   return()
@@ -20,7 +22,7 @@ string(REPLACE "-Os" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 set(ANAGRAMOPHONE_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 
 add_executable(anagramophone_web web/main.cpp web/web_host.cpp)
-target_link_libraries(anagramophone_web PRIVATE game glyphs web_keys)
+target_link_libraries(anagramophone_web PRIVATE game glyphs web)
 set_target_properties(anagramophone_web PROPERTIES
   OUTPUT_NAME anagramophone
   SUFFIX .js
