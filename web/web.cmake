@@ -9,6 +9,8 @@ add_library(web web/browser_keys.cpp web/frame.cpp)
 target_link_libraries(web PUBLIC console glyphs)
 
 if(NOT EMSCRIPTEN)
+  # Natively only the tests need it.
+  set_target_properties(web PROPERTIES EXCLUDE_FROM_ALL ON)
   return()
 endif()
 
