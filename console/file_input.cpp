@@ -95,6 +95,22 @@ class FileSource : public ByteSource {
   Descriptor fd_;
 };
 
+// A byte source that runs `between_reads` before each chunk it reads.
+class AttendedSource : public ByteSource {
+ public:
+  AttendedSource(std::unique_ptr<ByteSource> source, std::function<void()> between_reads)
+      : source_(std::move(source)), between_reads_(std::move(between_reads)) {}
+
+  size_t Read(std::span<uint8_t> buffer) override {
+    between_reads_();
+    return source_->Read(buffer);
+  }
+
+ private:
+  std::unique_ptr<ByteSource> source_;
+  std::function<void()> between_reads_;
+};
+
 // A name that can stand for a file: not empty and without a NUL byte.
 bool IsUsableName(std::string_view name) {
   return !name.empty() && name.find('\0') == std::string_view::npos;
@@ -281,6 +297,13 @@ std::optional<fs::path> InputFilePath(const fs::path& directory, std::string_vie
 FileOpener DirectoryOpener(fs::path directory) {
   return [directory = std::move(directory)](std::string_view name) {
     return OpenRegularFile(directory, name);
+  };
+}
+
+FileOpener AttendedOpener(FileOpener opener, std::function<void()> between_reads) {
+  return [opener = std::move(opener),
+          between_reads = std::move(between_reads)](std::string_view name) {
+    return std::make_unique<AttendedSource>(opener(name), between_reads);
   };
 }
 

@@ -103,6 +103,11 @@ using FileOpener = std::function<std::unique_ptr<ByteSource>(std::string_view na
 // The opener of the regular files of `directory`, found by InputFilePath.
 FileOpener DirectoryOpener(std::filesystem::path directory);
 
+// The files of `opener`, each running `between_reads` before every chunk it
+// reads, so that a long read does not hold up the program's other duties;
+// `between_reads` may throw to end the program.
+FileOpener AttendedOpener(FileOpener opener, std::function<void()> between_reads);
+
 // Sequential input files under file numbers 1 to 127, read one text field
 // per request. Failures end the program through FatalError.
 class FileInput {

@@ -32,6 +32,13 @@ class Host {
 
   // Starts a tone; it plays while the program goes on.
   virtual void Sound(Tone tone) = 0;
+
+  // Called now and then while the program is busy without waiting for a key
+  // (reading a long file), so that what happens outside meanwhile is not
+  // held up: the host may stop the program for a while, or end it by
+  // throwing ProgramEnd. The break is not acted on here; it waits for the
+  // next key read. A host with nothing to attend to does nothing.
+  virtual void AttendWhileBusy() {}
 };
 
 }  // namespace console

@@ -23,6 +23,9 @@
 namespace host {
 namespace {
 
+// How often a busy program looks whether the terminal is still there;
+// signals it sees at once.
+constexpr std::chrono::milliseconds kHangUpCheckInterval{50};
 // A lone Escape is told from the start of a key's sequence by this pause.
 constexpr std::chrono::milliseconds kEscapeDelay{40};
 // Reads per collection, so that a flood of input cannot starve the game.
@@ -260,6 +263,19 @@ void TerminalHost::Sound(console::Tone) {
   // terminal cannot take yet ring once when it can.
   bell_due_ = true;
   CatchUp();
+}
+
+void TerminalHost::AttendWhileBusy() {
+  HandleSignals();
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_hang_up_check_ < kHangUpCheckInterval) return;
+  last_hang_up_check_ = now;
+  // A terminal that is gone reports so even to a look that asks for nothing;
+  // keys typed meanwhile stay where they are until the next key read.
+  pollfd poll_fd{input_fd_, 0, 0};
+  if (poll(&poll_fd, 1, 0) > 0 && (poll_fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    EndByHangUp();
+  }
 }
 
 void TerminalHost::EnterRawMode() {

@@ -49,6 +49,7 @@ class TerminalHost : public console::Host {
   void Show(const console::TextScreen& screen) override;
   void CollectKeys(std::deque<std::string>& queue, bool wait) override;
   void Sound(console::Tone tone) override;
+  void AttendWhileBusy() override;
 
  private:
   void EnterRawMode();
@@ -82,6 +83,8 @@ class TerminalHost : public console::Host {
   const console::TextScreen* last_screen_ = nullptr;
   console::BreakFlag* break_ = nullptr;
   std::chrono::steady_clock::time_point last_byte_{};
+  // When a busy program last looked whether the terminal is still there.
+  std::chrono::steady_clock::time_point last_hang_up_check_{};
   // What the last wait saw on the terminal, until the bytes are read.
   short input_events_ = 0;
   // Output made before the first frame, sent together with it.

@@ -364,4 +364,27 @@ TEST(FileInputTest, ClosingReleasesNumbersAndDescriptors) {
   EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 
+// A long read gives the program its say between chunks: it runs the hook
+// before each one, and a hook that ends the program ends the read there.
+TEST(FileInputTest, RunsItsHookBetweenTheChunksOfALongRead) {
+  TempDir dir;
+  // One field far longer than a chunk: its NULs are dropped, then WORD.
+  dir.Write("LONG.LST", std::string(1 << 20, '\0') + "WORD\r\n");
+  int calls = 0;
+  FileInput counted(
+      console::AttendedOpener(console::DirectoryOpener(dir.path()), [&calls] { ++calls; }));
+  counted.OpenInputFile(1, "LONG.LST");
+  EXPECT_EQ(counted.ReadFileField(1), "WORD");
+  EXPECT_GE(calls, 16);
+
+  struct Ended {};
+  int left = 3;
+  FileInput ending(console::AttendedOpener(console::DirectoryOpener(dir.path()), [&left] {
+    if (--left == 0) throw Ended{};
+  }));
+  ending.OpenInputFile(1, "LONG.LST");
+  EXPECT_THROW(ending.ReadFileField(1), Ended);
+  EXPECT_EQ(left, 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // sequences and binary bytes inside words, overlong lines, a huge file, and
 // names that are no readable file at all.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::ConfirmName;
 using testing_support::ExitedWith;
+using testing_support::KilledBy;
 using testing_support::TerminalSession;
 using Look = testing_support::VtermScreen::Look;
 
@@ -162,6 +164,70 @@ TEST(HostileInputE2eTest, AGigabyteWordFileLoadsLikeASmallOne) {
   EXPECT_TRUE(session.screen().Shows("ANN, type the word that is scrambled below."));
   session.Signal(SIGTERM);
   EXPECT_TRUE(session.WaitForExit(1000ms).has_value());
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
+// Replaces the word file with a gigabyte of NULs (a sparse file that costs
+// no disk), which takes seconds to read and then runs out of fields.
+void MakeALongEmptyWordFile(const TerminalSession& session) {
+  const fs::path word_file = session.directory() / "WORD.LST";
+  std::ofstream(word_file, std::ios::binary | std::ios::trunc).close();
+  constexpr off_t kGigabyte = off_t{1} << 30;
+  ASSERT_EQ(truncate(word_file.c_str(), kGigabyte), 0);
+}
+
+// The read of such a file alone ends, after seconds, with its report and
+// status 1; what happens meanwhile must be acted on during the read, so
+// the program ends by it instead. The wait is generous, as the machine may
+// be loaded; the status tells when the signal was acted on.
+constexpr std::chrono::milliseconds kLongLoadEnd{60'000};
+
+TEST(HostileInputE2eTest, EndingSignalsAndAHangUpDuringALongLoadEndTheGameByThem) {
+  struct Case {
+    const char* name;
+    void (*act)(TerminalSession& session);
+    testing_support::ExitStatus status;
+    // A hung-up terminal has no settings left to look at.
+    bool terminal_remains;
+  } const kCases[] = {
+      {"SIGTERM", [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM), true},
+      {"SIGHUP", [](TerminalSession& s) { s.Signal(SIGHUP); }, KilledBy(SIGHUP), true},
+      {"a closed terminal", [](TerminalSession& s) { s.CloseMaster(); }, KilledBy(SIGHUP), false},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session;
+    MakeALongEmptyWordFile(session);
+    ConfirmName(session);
+    ASSERT_TRUE(session.WaitFor("PLEASE WAIT."));
+    test.act(session);
+    EXPECT_EQ(session.WaitForExit(kLongLoadEnd), test.status);
+    if (test.terminal_remains) {
+      EXPECT_TRUE(session.SettingsRestored());
+    }
+  }
+}
+
+// A suspend during a long load stops the game with the terminal handed
+// back; going on redraws the loading screen and the load goes on.
+TEST(HostileInputE2eTest, ASuspendDuringALongLoadStopsTheGameAtOnce) {
+  TerminalSession::Launch launch;
+  launch.job_control = true;
+  TerminalSession session(launch);
+  MakeALongEmptyWordFile(session);
+  ConfirmName(session);
+  ASSERT_TRUE(session.WaitFor("PLEASE WAIT."));
+  session.Signal(SIGTSTP);
+  // The read alone would end the program with its report instead.
+  ASSERT_TRUE(session.WaitForStop(kLongLoadEnd));
+  EXPECT_TRUE(session.SettingsRestored());
+  EXPECT_TRUE(session.screen().cursor_visible());
+
+  session.WriteAsAnotherProgram("\x1b[H\x1b[2J$ fg\r\n");
+  session.Signal(SIGCONT);
+  EXPECT_TRUE(session.WaitFor("MAKING THE WORD LIST READY."));
+  session.Signal(SIGTERM);
+  EXPECT_EQ(session.WaitForExit(kLongLoadEnd), KilledBy(SIGTERM));
   EXPECT_TRUE(session.SettingsRestored());
 }
 

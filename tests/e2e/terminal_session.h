@@ -65,6 +65,11 @@ class TerminalSession {
     // Fills the fresh working directory before the start; when empty, the
     // shipped word list is copied there.
     std::function<void(const std::filesystem::path&)> prepare;
+    // Starts the program as a shell starts a job: as the foreground process
+    // group of the terminal, under a session leader that waits for it and
+    // ends as it ends. Without a shell above it, a program's stop (Ctrl+Z,
+    // SIGTSTP) is discarded by the system.
+    bool job_control = false;
   };
 
   // `environment` entries ("NAME=value") are set in the child on top of
@@ -88,14 +93,28 @@ class TerminalSession {
     }
     tcgetattr(slave_, &settings_before_);
     started_at_ = Clock::now();
+    int job_pipe[2] = {-1, -1};
+    if (launch.job_control && pipe2(job_pipe, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) RunChild(launch.command, launch.environment);
+    if (pid_ == 0) {
+      if (launch.job_control) RunJobLeader(launch.command, launch.environment, job_pipe[1]);
+      RunChild(launch.command, launch.environment);
+    }
+    game_pid_ = pid_;
+    if (launch.job_control) {
+      close(job_pipe[1]);
+      if (read(job_pipe[0], &game_pid_, sizeof game_pid_) != sizeof game_pid_) game_pid_ = pid_;
+      close(job_pipe[0]);
+    }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
 
   ~TerminalSession() {
     if (!status_) {
+      if (game_pid_ != pid_) kill(game_pid_, SIGKILL);
       kill(pid_, SIGKILL);
       int raw = 0;
       waitpid(pid_, &raw, 0);
@@ -112,7 +131,7 @@ class TerminalSession {
   // reads the file only once the player's name is confirmed, so a test may
   // replace it until then.
   const std::filesystem::path& directory() const { return directory_.path(); }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return game_pid_; }
   // When the program was started (just before the fork).
   Clock::time_point started_at() const { return started_at_; }
   // How many bytes the program has written to the terminal so far.
@@ -209,7 +228,23 @@ class TerminalSession {
     }
   }
 
-  void Signal(int signal) { kill(pid_, signal); }
+  void Signal(int signal) { kill(game_pid_, signal); }
+
+  // Tells whether the program is stopped (as by Ctrl+Z) within `timeout`.
+  bool WaitForStop(std::chrono::milliseconds timeout = kDefaultTimeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+      const char state = ProcessState();
+      if (state == 'T') return true;
+      // A program that ended never stops.
+      if (state == 'Z' || state == '?' || Clock::now() >= deadline) return false;
+      Pump(std::min(deadline, Clock::now() + std::chrono::milliseconds(10)));
+    }
+  }
+
+  // Writes `bytes` to the emulator as if another program (the shell while
+  // the game is stopped) had written them to the terminal.
+  void WriteAsAnotherProgram(std::string_view bytes) { vterm_.Feed(bytes); }
 
   void Resize(int rows, int columns) {
     winsize size{};
@@ -284,10 +319,8 @@ class TerminalSession {
 
   // The processor time the program has used so far, in seconds.
   double CpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // Fields after the command name, which stands in parentheses.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::istringstream fields(StatFields());
     std::string field;
     long ticks = 0;
     for (int index = 3; fields >> field; ++index) {
@@ -300,8 +333,10 @@ class TerminalSession {
  private:
   [[noreturn]] void RunChild(const std::vector<std::string>& command,
                              const std::vector<std::string>& environment) {
-    close(master_);
-    login_tty(slave_);
+    if (slave_ >= 0) {
+      close(master_);
+      login_tty(slave_);
+    }
     // Tests that end the program by a fatal signal want no core files.
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
@@ -319,6 +354,55 @@ class TerminalSession {
     arguments.push_back(nullptr);
     execv(arguments[0], arguments.data());
     _exit(127);
+  }
+
+  // The fields of the program's /proc stat line after its name, from the
+  // state on.
+  std::string StatFields() const {
+    std::ifstream stat("/proc/" + std::to_string(game_pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name_end = text.rfind(')');
+    return name_end == std::string::npos ? std::string() : text.substr(name_end + 2);
+  }
+
+  char ProcessState() const {
+    const std::string fields = StatFields();
+    return fields.empty() ? '?' : fields[0];
+  }
+
+  // The session leader of a job-control launch: it starts the program as
+  // the terminal's foreground process group, tells its process id through
+  // `pid_pipe`, waits for it and ends as it ended. It stays through a
+  // hang-up, as a shell does, so the program's own end is what counts.
+  [[noreturn]] void RunJobLeader(const std::vector<std::string>& command,
+                                 const std::vector<std::string>& environment, int pid_pipe) {
+    close(master_);
+    login_tty(slave_);
+    signal(SIGHUP, SIG_IGN);
+    const pid_t game = fork();
+    if (game < 0) _exit(127);
+    if (game == 0) {
+      signal(SIGHUP, SIG_DFL);
+      setpgid(0, 0);
+      // Taking the terminal from the background needs SIGTTOU out of the way.
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(STDIN_FILENO, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      slave_ = -1;  // login_tty moved it to the standard descriptors
+      RunChild(command, environment);
+    }
+    setpgid(game, game);
+    if (write(pid_pipe, &game, sizeof game) != sizeof game) _exit(127);
+    close(pid_pipe);
+    int raw = 0;
+    while (waitpid(game, &raw, 0) < 0) {
+      if (errno != EINTR) _exit(127);
+    }
+    if (WIFSIGNALED(raw)) {
+      signal(WTERMSIG(raw), SIG_DFL);
+      kill(getpid(), WTERMSIG(raw));
+    }
+    _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 127);
   }
 
   // Reads output until none has come for `quiet`.
@@ -358,7 +442,8 @@ class TerminalSession {
   VtermScreen vterm_;
   int master_ = -1;
   int slave_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;       // the child waited for
+  pid_t game_pid_ = -1;  // the program itself
   termios settings_before_{};
   Clock::time_point started_at_;
   size_t bytes_received_ = 0;
