@@ -219,7 +219,8 @@ void TerminalHost::Restore() {
 void TerminalHost::HandBack() {
   const auto deadline = std::chrono::steady_clock::now() + kFinalOutputTime;
   DrainUntil(deadline);
-  renderer_->Finish(in_flight_);
+  if (ended_by_signal_) renderer_->FinishBelow(in_flight_);
+  else renderer_->Finish(in_flight_);
   DrainUntil(deadline);
   // Settings that apply at once: a terminal that takes no output would keep
   // a change that waits for the output to drain from ever happening.
@@ -280,11 +281,16 @@ void TerminalHost::AttendWhileBusy() {
 
 void TerminalHost::EnterRawMode() {
   termios raw = saved_;
-  // Every key arrives as its bytes: no line editing, no echo, no signals
-  // from Ctrl+C, Ctrl+Z or Ctrl+\, no flow control, CR kept as CR.
+  // Every key arrives as its bytes: no line editing, no echo, no flow
+  // control, CR kept as CR. Of the signal keys only the suspend key (Ctrl+Z)
+  // keeps its meaning, so the game stops as other full-screen programs do;
+  // Ctrl+C and Ctrl+\ arrive as the typed codes 3 and 28.
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_oflag &= ~OPOST;
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(input_fd_, TCSANOW, &raw);
@@ -306,8 +312,7 @@ void TerminalHost::InstallSignalHandlers() {
   signal_state.shared_output_flags = shared_output_flags_;
   signal_state.saved = saved_;
   std::string release;
-  renderer_->AppendRelease(release);
-  release += "\r\n";
+  renderer_->AppendEmergencyRelease(release);
   signal_state.emergency_size = std::min(release.size(), kMaxEmergencyBytes);
   std::memcpy(signal_state.emergency, release.data(), signal_state.emergency_size);
 
@@ -360,14 +365,17 @@ void TerminalHost::HandleSignals() {
     // After a stop the input seen before may have gone to another reader.
     input_events_ = 0;
   }
-  if (const int signal = signal_state.ending_signal; signal != 0) EndBySignal(signal);
+  if (const int signal = signal_state.ending_signal; signal != 0) {
+    ended_by_signal_ = true;
+    EndBySignal(signal);
+  }
   if (signal_state.stop_requested != 0) Stop();
   if (signal_state.continued != 0) ResumeAfterStop();
   if (signal_state.resized != 0) Redraw();
 }
 
-// Hands the terminal back while the program is stopped (a suspend sent
-// from outside; Ctrl+Z itself is only the typed code 26).
+// Hands the terminal back while the program is stopped (by the suspend key
+// or a suspend sent from outside).
 void TerminalHost::Stop() {
   signal_state.stop_requested = 0;
   HandBack();

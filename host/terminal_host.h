@@ -77,6 +77,7 @@ class TerminalHost : public console::Host {
   int shared_output_flags_ = -1;  // to put back on the shared descriptor
   termios saved_{};
   bool restored_ = false;
+  bool ended_by_signal_ = false;  // by SIGTERM, SIGHUP or SIGQUIT
   bool output_gone_ = false;
   KeyDecoder decoder_;
   std::optional<TerminalRenderer> renderer_;

@@ -24,6 +24,9 @@ constexpr int kBrightColours = 8;
 constexpr int kColoursWithBright = 16;
 // Blanks around the screen need some foreground; only their background shows.
 constexpr uint8_t kBorderForeground = 7;
+// A row beyond any terminal's last: terminals keep the cursor on the
+// screen, so addressing it reaches the last row whatever the size.
+constexpr int kFarRow = 999;
 // Cursor shapes by number: the terminal's own, block, underline.
 constexpr int kStyleDefault = 0;
 constexpr int kStyleBlock = 2;
@@ -247,10 +250,30 @@ void TerminalRenderer::Finish(std::string& out) {
     MoveTo(std::min(model_row_, visible_rows()), model_column_, out);
   }
   AppendRelease(out);
+  ForgetTerminalState();
+}
+
+void TerminalRenderer::FinishBelow(std::string& out) {
+  // The game's screen, or the border around it, reaches the terminal's
+  // last row; a line end there scrolls up a fresh line in plain colours.
+  MoveTo(rows_, 1, out);
+  AppendRelease(out);
+  out += "\r\n";
+  ForgetTerminalState();
+}
+
+void TerminalRenderer::ForgetTerminalState() {
   line_drawing_ = false;
   pen_.reset();
+  at_row_ = -1;
   cursor_visible_ = true;
   cursor_style_ = -1;
+}
+
+void TerminalRenderer::AppendEmergencyRelease(std::string& out) const {
+  AppendRelease(out);
+  out += Fill(caps_.move_cursor, kFarRow - 1, 0);
+  out += "\r\n";
 }
 
 void TerminalRenderer::AppendRelease(std::string& out) const {

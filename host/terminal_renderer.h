@@ -76,9 +76,15 @@ class TerminalRenderer {
   void Finish(std::string& out);
   // Appends the first clearing of the terminal at program start.
   void Start(std::string& out);
-  // Appends plain colours and a visible cursor in the terminal's own shape,
-  // without moving it; for a restore that cannot afford anything else.
-  void AppendRelease(std::string& out) const;
+  // Appends what hands the terminal back when the program is ended from
+  // outside: plain colours, the cursor visible on a fresh line below the
+  // last row drawn, so that what the shell writes next does not land inside
+  // the game's screen.
+  void FinishBelow(std::string& out);
+  // Appends plain colours, a visible cursor in the terminal's own shape and
+  // a fresh line below the terminal's last row, without knowing its size;
+  // for a restore that cannot afford anything else.
+  void AppendEmergencyRelease(std::string& out) const;
 
  private:
   struct Pen {
@@ -88,6 +94,8 @@ class TerminalRenderer {
     bool operator==(const Pen&) const = default;
   };
 
+  void AppendRelease(std::string& out) const;
+  void ForgetTerminalState();
   void RenderNotice(std::string& out);
   void PaintBorder(int border, std::string& out);
   void BeginFullRedraw(std::string& out);

@@ -308,6 +308,9 @@ TEST(HostileTerminalE2eTest, EveryFatalSignalRestoresTheTerminalAndEndsByIt) {
     EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(signal));
     EXPECT_TRUE(session.SettingsRestored());
     EXPECT_TRUE(session.screen().cursor_visible());
+    // On a fresh line below the screen, where the shell goes on.
+    EXPECT_EQ(session.screen().cursor_row(), 25);
+    EXPECT_EQ(session.screen().RowText(25), "");
   }
 }
 

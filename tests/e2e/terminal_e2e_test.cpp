@@ -159,6 +159,30 @@ TEST(TerminalE2eTest, CtrlCInLineEntryEndsWithBreak) {
   EXPECT_TRUE(session.screen().cursor_visible());
 }
 
+// Ctrl+Z stops the game with the terminal handed back, as other full-screen
+// programs do; going on redraws the screen and the line being typed.
+TEST(TerminalE2eTest, CtrlZSuspendsAndGoingOnRedrawsTheLineBeingTyped) {
+  TerminalSession::Launch launch;
+  launch.job_control = true;
+  TerminalSession session(launch);
+  GoToNameEntry(session);
+  session.Send("ab");
+  ASSERT_TRUE(session.WaitFor(" AB"));
+  const std::string before = session.screen().Text();
+  session.Send("\x1a");
+  ASSERT_TRUE(session.WaitForStop());
+  EXPECT_TRUE(session.SettingsRestored());
+  EXPECT_TRUE(session.screen().cursor_visible());
+
+  // The shell writes over the screen while the game is stopped.
+  session.WriteAsAnotherProgram("\x1b[H\x1b[2J$ fg\r\n");
+  session.Signal(SIGCONT);
+  EXPECT_TRUE(session.WaitForScreen(before)) << session.screen().Text();
+  session.Send("c\r");
+  ASSERT_TRUE(session.WaitFor(kConfirm));
+  EXPECT_TRUE(session.screen().Shows(" ABC"));
+}
+
 TEST(TerminalE2eTest, InterruptFromOutsideIsTheBreak) {
   TerminalSession session;
   GoToNameEntry(session);
@@ -173,20 +197,31 @@ TEST(TerminalE2eTest, EndingSignalsRestoreTheTerminalAndEndByTheSignal) {
     const char* name;
     int signal;
     bool in_line_entry;
+    int rows;
   } const kCases[] = {
-      {"SIGTERM at the title", SIGTERM, false},
-      {"SIGTERM in line entry", SIGTERM, true},
-      {"SIGHUP in line entry", SIGHUP, true},
+      {"SIGTERM at the title", SIGTERM, false, 25},
+      {"SIGTERM in line entry", SIGTERM, true, 25},
+      {"SIGHUP in line entry", SIGHUP, true, 25},
+      {"SIGQUIT in line entry", SIGQUIT, true, 25},
+      {"SIGTERM on a taller terminal", SIGTERM, true, 30},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
-    TerminalSession session;
+    TerminalSession session(test.rows, 80);
     if (test.in_line_entry) GoToNameEntry(session);
-    else ASSERT_TRUE(session.WaitFor(kTitle));
+    else ASSERT_TRUE(session.WaitFor(kTitleReady));
+    const std::string below_top_row = session.screen().Rows(2, test.rows);
     session.Signal(test.signal);
     EXPECT_EQ(session.WaitForExit(1000ms), KilledBy(test.signal));
     EXPECT_TRUE(session.SettingsRestored());
     EXPECT_TRUE(session.screen().cursor_visible());
+    // The cursor stands on a fresh line below the last row drawn, in the
+    // terminal's own colours; the screen moved up a row to make room.
+    EXPECT_EQ(session.screen().cursor_row(), test.rows);
+    EXPECT_EQ(session.screen().cursor_column(), 1);
+    EXPECT_EQ(session.screen().RowText(test.rows), "");
+    EXPECT_EQ(session.screen().LookAt(test.rows, 1), Look{});
+    EXPECT_EQ(session.screen().Rows(1, test.rows - 1), below_top_row);
   }
 }
 
