@@ -27,7 +27,7 @@ ProgramEnd Console::Run(const std::function<void(Console&)>& program) {
       files.CloseAll();
       screen.CloseForExit();
       // A run that ends in a run-time error is a failure, not a success.
-      end = ProgramEnd{1, 0};
+      end = ProgramEnd{1, 0, error.code};
     }
   } catch (const ProgramEnd& thrown) {
     end = thrown;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace console {
 
 // Carries the end of the program up to main, which restores the terminal
@@ -7,6 +9,8 @@ namespace console {
 struct ProgramEnd {
   int status = 0;
   int signal = 0;
+  // The run-time error code whose report ended the program, or 0.
+  uint8_t error = 0;
 };
 
 }  // namespace console

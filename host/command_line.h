@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,12 @@ CommandLine ReadCommandLine(int argc, const char* const* argv);
 // The text printed for --help or --version.
 std::string HelpText(const std::string& program_name);
 std::string VersionText();
+// The line printed once the terminal is restored after the run-time error
+// `code` ended the game while it used the word list `word_file`: the file,
+// what went wrong in plain words, and what a word list needs.
+std::string WordListFailureText(const std::string& program_name,
+                                const std::filesystem::path& word_file, uint8_t code);
+
 // What a usage error prints: what is wrong, then the usage line.
 std::string UsageErrorText(const std::string& program_name, const std::string& fault);
 

@@ -77,6 +77,16 @@ std::optional<int> AnswerRequest(const host::CommandLine& line) {
   return std::fflush(stdout) == 0 ? 0 : kStatusFailure;
 }
 
+// Says on standard error, below the report the screen keeps, which word
+// list failed, how, and what a word list needs.
+void ExplainWordListFailure(uint8_t code) {
+  std::error_code failure;
+  const std::filesystem::path directory = std::filesystem::current_path(failure);
+  const std::filesystem::path word_file = console::InputFilePath(directory, game::kWordFileName)
+                                              .value_or(directory / game::kWordFileName);
+  std::fputs(host::WordListFailureText(kProgramName, word_file, code).c_str(), stderr);
+}
+
 // Ends the process by `signal` as if the program had not caught it.
 int DieBySignal(int signal) {
   ::signal(signal, SIG_DFL);
@@ -109,5 +119,6 @@ int main(int argc, char** argv) {
     return kStatusFailure;
   }
   if (end.signal != 0) return DieBySignal(end.signal);
+  if (end.error != 0) ExplainWordListFailure(end.error);
   return end.status;
 }

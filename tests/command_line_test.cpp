@@ -70,6 +70,18 @@ TEST(CommandLineTest, HelpNamesTheFlagsAndTheManualPage) {
   EXPECT_NE(version.find("MIT licence"), std::string::npos);
 }
 
+TEST(CommandLineTest, ExplainsAWordListFailureInOneLine) {
+  EXPECT_EQ(host::WordListFailureText("anagramophone", "/home/ann/WORD.LST",
+                                      console::error::kInputPastEnd),
+            "anagramophone: cannot use the word list /home/ann/WORD.LST: it holds fewer than 350 "
+            "words; a word list needs at least 350 words, one a line, each line ended by CR LF "
+            "(see anagramophone(6))\n");
+  // A directory name comes from outside: it cannot act on the terminal.
+  const std::string text = host::WordListFailureText("anagramophone", "/tmp/\x1b]0;x\x07/WORD.LST",
+                                                     console::error::kFileNotFound);
+  EXPECT_NE(text.find("/tmp/?]0;x?/WORD.LST: there is no such file;"), std::string::npos) << text;
+}
+
 TEST(CommandLineTest, FindsTheInstalledListBesideTheGamesDirectory) {
   EXPECT_EQ(host::InstalledWordDirectory("/usr/games/anagramophone"),
             std::filesystem::path("/usr/share/games/anagramophone"));

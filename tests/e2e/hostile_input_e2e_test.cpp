@@ -231,19 +231,34 @@ TEST(HostileInputE2eTest, ASuspendDuringALongLoadStopsTheGameAtOnce) {
   EXPECT_TRUE(session.SettingsRestored());
 }
 
+// Without spaces, which a terminal's line wrap may leave out of a row's text.
+std::string WithoutSpaces(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
 // A word file that is gone ends the game with its report under the two
-// loading lines: rows 2 and 3 yellow, row 4 blank, the report on row 5, the
-// cursor in column 1 of row 7, exit status 1 and the terminal restored.
-void ExpectReport(TerminalSession& session, const std::string& message) {
+// loading lines: rows 2 and 3 yellow, row 4 blank, the report on row 5, row
+// 6 blank, exit status 1 and the terminal restored. Then, where the cursor
+// was left (column 1 of row 7), one line on standard error names the file
+// and says in `plain_words` what went wrong and what a word list needs.
+void ExpectReport(TerminalSession& session, const std::string& message,
+                  const std::string& plain_words) {
   EXPECT_EQ(session.WaitForExit(), ExitedWith(1));
   EXPECT_EQ(session.screen().Rows(1, 4), "\nMAKING THE WORD LIST READY.\nPLEASE WAIT.\n");
   EXPECT_THAT(session.screen().RowText(5),
               testing::MatchesRegex(message + " at address " + kErrorLocation));
-  EXPECT_EQ(session.screen().Rows(6, 25), std::string(19, '\n'));
+  EXPECT_EQ(session.screen().RowText(6), "");
   ExpectLook(session, 2, 1, 27, kLoadingText);
   ExpectLook(session, 3, 1, 12, kLoadingText);
   EXPECT_EQ(session.screen().LookAt(5, 1), kGameText);
-  EXPECT_EQ(session.screen().cursor_row(), 7);
+  const std::string explained = "anagramophone: cannot use the word list " +
+                                (session.directory() / "WORD.LST").string() + ": " + plain_words +
+                                "; a word list needs at least 350 words, one a line, each line "
+                                "ended by CR LF (see anagramophone(6))";
+  std::string shown;
+  for (int row = 7; row <= 10; ++row) shown += session.screen().RowText(row);
+  EXPECT_EQ(WithoutSpaces(shown), WithoutSpaces(explained));
   EXPECT_EQ(session.screen().cursor_column(), 1);
   EXPECT_TRUE(session.screen().cursor_visible());
   EXPECT_TRUE(session.SettingsRestored());
@@ -253,7 +268,15 @@ TEST(HostileInputE2eTest, NoWordFileEndsWithFileNotFound) {
   TerminalSession session;
   fs::remove(session.directory() / "WORD.LST");
   ConfirmName(session);
-  ExpectReport(session, "File not found");
+  ExpectReport(session, "File not found", "there is no such file");
+}
+
+TEST(HostileInputE2eTest, AShortWordFileEndsWithInputPastEnd) {
+  TerminalSession session;
+  std::ofstream(session.directory() / "WORD.LST", std::ios::binary | std::ios::trunc)
+      << WordFile({"CAT", "DOG"});
+  ConfirmName(session);
+  ExpectReport(session, "Input past end", "it holds fewer than 350 words");
 }
 
 TEST(HostileInputE2eTest, AWordFileThatIsNoReadableFileEndsWithAReport) {
@@ -275,8 +298,11 @@ TEST(HostileInputE2eTest, AWordFileThatIsNoReadableFileEndsWithAReport) {
     fs::remove(word_file);
     test.make(word_file);
     ConfirmName(session);
-    ExpectReport(session, fs::is_symlink(word_file) && !fs::exists(word_file) ? "File not found"
-                                                                              : "Disk Media Error");
+    if (fs::is_symlink(word_file) && !fs::exists(word_file)) {
+      ExpectReport(session, "File not found", "there is no such file");
+    } else {
+      ExpectReport(session, "Disk Media Error", "it cannot be read as a file");
+    }
   }
 }
 
@@ -286,7 +312,7 @@ TEST(HostileInputE2eTest, AnUnreadableWordFileEndsWithAReport) {
   const fs::path word_file = session.directory() / "WORD.LST";
   fs::permissions(word_file, fs::perms::none);
   ConfirmName(session);
-  ExpectReport(session, "Disk Media Error");
+  ExpectReport(session, "Disk Media Error", "it cannot be read as a file");
 }
 
 // A whole game of the shipped list with one word missed, the summary read
