@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console/ascii.h"
 #include "console/keyboard.h"
 #include "glyphs/cp437.h"
 
@@ -99,9 +100,8 @@ int32_t SingleCharacter(std::string_view text) {
 // `code` ("KeyA", "Digit1") when the layout's character is no ASCII one.
 char LetterOrDigit(std::string_view key, std::string_view code) {
   if (key.size() == 1) {
-    const char c = key[0];
-    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    const char c = console::ascii::ToUpper(key[0]);
+    if (console::ascii::IsUpper(c) || (c >= '0' && c <= '9')) return c;
   }
   if (code.size() == 4 && code.substr(0, 3) == "Key") return code[3];
   if (code.size() == 6 && code.substr(0, 5) == "Digit") return code[5];
@@ -129,7 +129,7 @@ KeyAction CtrlAction(std::string_view key, std::string_view code) {
   } else if (key.size() == 1 && kCtrlPunctuation.find(key[0]) != std::string_view::npos) {
     action.text = TextOf(static_cast<uint16_t>(key[0] & 0x1F));
   } else if (const char letter = LetterOrDigit(key, code);
-             letter >= 'A' && letter <= 'Z' &&
+             console::ascii::IsUpper(letter) &&
              kBrowserCtrlLetters.find(letter) == std::string_view::npos) {
     action.text = TextOf(static_cast<uint16_t>(letter & 0x1F));
   } else {
