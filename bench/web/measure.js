@@ -15,6 +15,7 @@ const { chromium } = require('playwright-core');
 
 const kChromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
 const kClockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
+const kSettledMs = 40000; // from the first screen to the second memory reading
 const kNameRow = 2; // 0-based: the name's line entry, below the question
 const kTyped = [
   { key: 'a', row: ' A' },
@@ -72,6 +73,18 @@ function descendants(table, root) {
 
 function cpuSeconds(table, pids) {
   return pids.reduce((sum, pid) => sum + (table.has(pid) ? table.get(pid).cpuTicks : 0), 0) / kClockTicks;
+}
+
+// Private (unshared) memory: what the process holds that no other does. RSS
+// also counts the browser's shared code pages that the page happened to touch.
+function privateKiB(pid) {
+  try {
+    const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)[1]);
+    return field('Private_Clean') + field('Private_Dirty');
+  } catch {
+    return 0;
+  }
 }
 
 function rssKiB(pid) {
@@ -149,7 +162,7 @@ async function visit(browser, edition, options, probeSource, serverPid) {
 
   await page.goto(edition.url);
   const first = edition.kind === 'blank' ? { time: NaN } : await page.evaluate(() => window.__bench.firstScreen);
-  const result = { firstScreenMs: first.time, socketBytes, files: [], keys: [] };
+  const result = { firstScreenMs: first.time, socketBytes, files: [], keys: [], loadedAt: Date.now() };
   for (const response of responses.slice()) {
     const sizes = await response.request().sizes();
     const body = await response.body().catch(() => Buffer.alloc(0));
@@ -191,6 +204,7 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   result.jsHeapKiB = after.metrics.JSHeapUsedSize / 1024;
   const renderer = await findRenderer(page, browserPids);
   result.rendererRssKiB = rssKiB(renderer);
+  result.rendererPrivateKiB = privateKiB(renderer);
   result.serverRssKiB = serverGamePids.reduce((sum, pid) => sum + rssKiB(pid), 0);
 
   if (edition.kind === 'blank') {
@@ -212,6 +226,12 @@ async function visit(browser, edition, options, probeSource, serverPid) {
     if (process.env.BENCH_DEBUG) console.error(edition.kind, JSON.stringify(hit));
     await sleep(20 + Math.random() * 40); // keys fall at any point of a frame
   }
+  // Memory again once the page has stood a while: a service worker that has
+  // cached the page is stopped by the browser 30 s after its last event.
+  await sleep(Math.max(0, result.loadedAt + kSettledMs - Date.now()));
+  result.settledRendererRssKiB = rssKiB(renderer);
+  result.settledRendererPrivateKiB = privateKiB(renderer);
+  result.settledJsHeapKiB = (await pageMetrics(cdp)).JSHeapUsedSize / 1024;
   await context.close();
   return result;
 }
@@ -303,6 +323,10 @@ function summarise(visits) {
     idleServerCpu: pick((visit) => visit.idleServerCpu),
     jsHeapKiB: pick((visit) => visit.jsHeapKiB),
     rendererRssKiB: pick((visit) => visit.rendererRssKiB),
+    rendererPrivateKiB: pick((visit) => visit.rendererPrivateKiB),
+    settledJsHeapKiB: pick((visit) => visit.settledJsHeapKiB),
+    settledRendererRssKiB: pick((visit) => visit.settledRendererRssKiB),
+    settledRendererPrivateKiB: pick((visit) => visit.settledRendererPrivateKiB),
     serverRssKiB: pick((visit) => visit.serverRssKiB),
     lastFiles: visits[visits.length - 1].files,
   };
@@ -356,6 +380,10 @@ function printTables(figures, options, names) {
     ['idle CPU, server side (pty + game), share of a core', 'idleServerCpu', 4],
     ['JS heap used, KiB', 'jsHeapKiB', 0],
     ['renderer RSS, KiB', 'rendererRssKiB', 0],
+    ['renderer private memory (unshared), KiB', 'rendererPrivateKiB', 0],
+    ['40 s after the first screen: JS heap used, KiB', 'settledJsHeapKiB', 0],
+    ['40 s after the first screen: renderer RSS, KiB', 'settledRendererRssKiB', 0],
+    ['40 s after the first screen: renderer private memory, KiB', 'settledRendererPrivateKiB', 0],
     ['server side RSS (pty bridge + game), KiB', 'serverRssKiB', 0],
   ];
   const title = `figure (median of ${options.rounds} rounds; keys pooled: ${term.keyCount})`;
