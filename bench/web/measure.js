@@ -27,7 +27,7 @@ function parseArguments(argv) {
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
     if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
-    options[name] = typeof options[name] === 'number' ? Number(argv[i + 1]) : argv[i + 1];
+    options[name] = typeof options[name] === 'number' ? Number(argv[i + 1]) : path.resolve(argv[i + 1]);
   }
   if (!options.game || !options.data) throw new Error('--game and --data are needed');
   return options;
@@ -123,6 +123,20 @@ async function waitForText(page, text) {
   });
 }
 
+// The frame that first shows the whole title; a page that never shows it
+// ends the run instead of holding it.
+async function firstScreen(page, edition) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${edition.name}: no title screen within 60 s`)), 60000);
+  });
+  try {
+    return await Promise.race([page.evaluate(() => window.__bench.firstScreen), limit]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 async function pageMetrics(cdp) {
   const { metrics } = await cdp.send('Performance.getMetrics');
   return Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
@@ -161,7 +175,7 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   );
 
   await page.goto(edition.url);
-  const first = edition.kind === 'blank' ? { time: NaN } : await page.evaluate(() => window.__bench.firstScreen);
+  const first = edition.kind === 'blank' ? { time: NaN } : await firstScreen(page, edition);
   const result = { firstScreenMs: first.time, socketBytes, files: [], keys: [], loadedAt: Date.now() };
   for (const response of responses.slice()) {
     const sizes = await response.request().sizes();
@@ -245,7 +259,7 @@ async function offlineVisit(browser, edition, probeSource) {
   const page = await context.newPage();
   try {
     await page.goto(edition.url);
-    await page.evaluate(() => window.__bench.firstScreen);
+    await firstScreen(page, edition);
     const controlled = await page.evaluate(
       () =>
         new Promise((resolve) => {
@@ -271,7 +285,7 @@ async function offlineVisit(browser, edition, probeSource) {
     });
     await context.setOffline(true);
     await page.reload();
-    const first = await page.evaluate(() => window.__bench.firstScreen);
+    const first = await firstScreen(page, edition);
     return { firstScreenMs: first.time, cacheKB: cache.bytes / 1000, cacheFiles: cache.files };
   } finally {
     await context.close();

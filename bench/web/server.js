@@ -45,7 +45,7 @@ function parseArguments(argv) {
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
     if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
-    options[name] = name === 'port' ? Number(argv[i + 1]) : argv[i + 1];
+    options[name] = name === 'port' ? Number(argv[i + 1]) : path.resolve(argv[i + 1]);
   }
   return options;
 }
