@@ -247,7 +247,8 @@ void TerminalHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
     // what was drawn, which runs on this processor once the program sleeps.
     if (!wait || input_events_ != 0) ReadAvailableBytes();
     ExpireEscape();
-    decoder_.TakeKeys(queue);
+    if (renderer_->too_small()) RefuseKeysWhileTooSmall(queue);
+    else decoder_.TakeKeys(queue);
     if (!wait || !queue.empty() || (break_ != nullptr && break_->pending())) return;
     int timeout_ms = -1;  // sleep until input or a signal
     if (decoder_.holds_partial()) {
@@ -257,6 +258,23 @@ void TerminalHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
     }
     WaitForInput(timeout_ms);
   }
+}
+
+// Nothing should happen on a screen the player cannot see: while the
+// terminal is too small, typed keys are refused with the refusal sound.
+// Ctrl+C alone goes through, so that it still ends line entry.
+void TerminalHost::RefuseKeysWhileTooSmall(std::deque<std::string>& queue) {
+  std::deque<std::string> typed;
+  decoder_.TakeKeys(typed);
+  bool refused = false;
+  for (std::string& key : typed) {
+    if (key == std::string(1, static_cast<char>(console::keycode::kBreak))) {
+      queue.push_back(std::move(key));
+    } else {
+      refused = true;
+    }
+  }
+  if (refused) Sound(console::Tone::kRefusal);
 }
 
 void TerminalHost::Sound(console::Tone) {

@@ -59,6 +59,7 @@ class TerminalHost : public console::Host {
   void Stop();
   void ResumeAfterStop();
   void ReadAvailableBytes();
+  void RefuseKeysWhileTooSmall(std::deque<std::string>& queue);
   void WaitForInput(int timeout_ms);
   void EndByHangUp();
   void ExpireEscape();

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/ascii.h"
 #include "glyphs/cp437.h"
@@ -99,7 +101,61 @@ size_t ConversionOfFormat(std::string_view text, size_t at) {
   return std::string_view::npos;
 }
 
+// Breaks each paragraph into wrapped of at most `width` characters at its
+// blanks; '~' joins words that stay on one line and shows as a blank. A
+// word wider than a line makes it nothing, unless `drop_wide` drops it.
+std::optional<std::vector<std::string>> WrapWords(const std::vector<std::string>& paragraphs,
+                                                  size_t width, bool drop_wide) {
+  std::vector<std::string> wrapped;
+  for (const std::string& paragraph : paragraphs) {
+    std::string line;
+    size_t start = 0;
+    while (start < paragraph.size()) {
+      size_t end = paragraph.find(' ', start);
+      if (end == std::string::npos) end = paragraph.size();
+      std::string word = paragraph.substr(start, end - start);
+      start = end + 1;
+      std::replace(word.begin(), word.end(), '~', ' ');
+      if (word.size() > width) {
+        if (!drop_wide) return std::nullopt;
+        continue;
+      }
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        wrapped.push_back(std::move(line));
+        line.clear();
+      }
+      line += line.empty() ? word : " " + word;
+    }
+    if (!line.empty()) wrapped.push_back(std::move(line));
+  }
+  return wrapped;
+}
+
 }  // namespace
+
+std::vector<std::string> NoticeLines(int terminal_rows, int terminal_columns) {
+  const std::string size = std::to_string(terminal_columns) + "~x~" + std::to_string(terminal_rows);
+  // From the fullest wording to the shortest: the first that fits in whole
+  // words is shown.
+  const std::vector<std::vector<std::string>> wordings = {
+      {"Please enlarge this terminal", "to at least 80 columns and 24 rows.",
+       "It is now " + size + "."},
+      {"Please enlarge this terminal to 80~x~24.", "It is now " + size + "."},
+      {"Enlarge to 80~x~24.", "Now " + size + "."},
+      {"Enlarge to 80~x~24."},
+  };
+  // The last column stays free: writing it may wrap or scroll.
+  const size_t width = static_cast<size_t>(std::max(1, terminal_columns - 1));
+  const size_t height = static_cast<size_t>(std::max(1, terminal_rows));
+  for (const std::vector<std::string>& wording : wordings) {
+    std::optional<std::vector<std::string>> wrapped = WrapWords(wording, width, false);
+    if (wrapped && wrapped->size() <= height) return *std::move(wrapped);
+  }
+  // Smaller still: the whole words of the shortest wording that fit.
+  std::vector<std::string> wrapped = *WrapWords(wordings.back(), width, true);
+  if (wrapped.size() > height) wrapped.resize(height);
+  return wrapped;
+}
 
 bool TakesNumberParameters(std::string_view text, int parameters) {
   for (size_t at = 0; at < text.size(); ++at) {
@@ -183,6 +239,10 @@ void TerminalRenderer::Resize(int height, int width) {
   Invalidate();
 }
 
+bool TerminalRenderer::too_small() const {
+  return rows_ < kMinimumRows || columns_ < console::kColumns;
+}
+
 void TerminalRenderer::Invalidate() {
   sent_valid_ = false;
   showing_notice_ = false;
@@ -200,7 +260,7 @@ void TerminalRenderer::Start(std::string& out) {
 }
 
 void TerminalRenderer::Render(const console::TextScreen& screen, std::string& out) {
-  if (rows_ < kMinimumRows || columns_ < console::kColumns) {
+  if (too_small()) {
     RenderNotice(out);
     return;
   }
@@ -289,17 +349,14 @@ void TerminalRenderer::AppendRelease(std::string& out) const {
 // goes on waiting for keys and is drawn again once the terminal is larger.
 void TerminalRenderer::RenderNotice(std::string& out) {
   if (showing_notice_) return;
-  const std::string notice[] = {
-      "Please enlarge this terminal",
-      "to at least 80 columns and 24 rows.",
-      "It is now " + std::to_string(columns_) + " x " + std::to_string(rows_) + ".",
-  };
+  const std::vector<std::string> notice = NoticeLines(rows_, columns_);
   ResetAttributes(out);
   Put(out, caps_.clear_all);
   ShowCursor(false, out);
-  const int top = std::max(1, (rows_ - 3) / 2 + 1);
-  for (int i = 0; i < 3 && top + i <= rows_; ++i) {
-    const std::string line = notice[i].substr(0, std::max(0, columns_ - 1));
+  const int count = static_cast<int>(notice.size());
+  const int top = std::max(1, (rows_ - count) / 2 + 1);
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = notice[i];
     MoveTo(top + i, std::max(1, (columns_ - static_cast<int>(line.size())) / 2 + 1), out);
     out += line;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/text_screen.h"
 
@@ -50,6 +51,11 @@ struct TerminalCapabilities {
 // terminfo layer would read from a number and fault on.
 bool TakesNumberParameters(std::string_view text, int parameters);
 
+// The notice a terminal of `terminal_rows` x `terminal_columns` shows while
+// it is too small for the screen: the fullest wording that fits, broken
+// only between words.
+std::vector<std::string> NoticeLines(int terminal_rows, int terminal_columns);
+
 // Draws the console's 80 x 25 screen model on a terminal. It keeps what it
 // last sent and emits only the cells that changed; the output goes into a
 // buffer that the host writes in one go, so it is testable without a
@@ -62,6 +68,9 @@ class TerminalRenderer {
 
   // The terminal's new size; the next frame redraws everything.
   void Resize(int height, int width);
+  // Tells whether the terminal is too small to show the screen, so that a
+  // notice stands in its place.
+  bool too_small() const;
   // Makes the next frame redraw everything (after the terminal was used by
   // someone else, for example while the program was stopped).
   void Invalidate();

@@ -135,14 +135,30 @@ TEST(HostileTerminalE2eTest, ShrunkBelowTheGameAndGrownBackInLineEntry) {
   const std::string frame_and_header = session.screen().Rows(1, 19);
   session.Resize(24, 79);
   ASSERT_TRUE(session.WaitFor("Please enlarge this terminal"));
-  // Keys typed meanwhile are taken and shown once the screen is back.
-  session.Send("ing");
+  // Keys typed meanwhile would act on a screen the player cannot see: they
+  // are refused with the refusal sound.
+  const int bells = session.screen().bells();
+  session.Send("xyz\r");
+  session.Settle(100ms);
+  EXPECT_GT(session.screen().bells(), bells);
   session.Resize(25, 80);
-  ASSERT_TRUE(session.WaitFor("ABOVE:  CEILING"));
+  ASSERT_TRUE(session.WaitFor("ABOVE:  CEIL"));
   EXPECT_EQ(session.screen().Rows(1, 19), frame_and_header);
-  session.Send("\r");
+  EXPECT_EQ(session.screen().RowText(20), "TYPE THE WORD THAT IS SCRAMBLED ABOVE:  CEIL");
+  session.Send("ing\r");
   ASSERT_TRUE(session.WaitFor(kNextWord));
   EXPECT_TRUE(session.screen().Shows("THAT'S RIGHT!"));
+}
+
+// Ctrl+C keeps its effect in line entry while the terminal is too small.
+TEST(HostileTerminalE2eTest, CtrlCEndsLineEntryEvenOnATooSmallTerminal) {
+  TerminalSession session;
+  ReachWait(session, 2);
+  session.Resize(3, 20);
+  ASSERT_TRUE(session.WaitFor("Enlarge to 80 x 24."));
+  session.Send("\x03");
+  EXPECT_EQ(session.WaitForExit(), ExitedWith(0));
+  EXPECT_TRUE(session.SettingsRestored());
 }
 
 // Stops reading the terminal and makes the program redraw large screens
