@@ -235,7 +235,11 @@ class TerminalSession {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
       const char state = ProcessState();
-      if (state == 'T') return true;
+      if (state == 'T') {
+        // What it wrote before it stopped may still wait to be read.
+        ReadUntilQuiet();
+        return true;
+      }
       // A program that ended never stops.
       if (state == 'Z' || state == '?' || Clock::now() >= deadline) return false;
       Pump(std::min(deadline, Clock::now() + std::chrono::milliseconds(10)));
