@@ -264,17 +264,20 @@ class TerminalSession {
     master_ = -1;
   }
 
+  // Tells whether the program has ended, taking its exit status once it has.
+  bool Reaped() {
+    int raw = 0;
+    if (!status_ && waitpid(pid_, &raw, WNOHANG) == pid_) {
+      status_ = WIFEXITED(raw) ? ExitedWith(WEXITSTATUS(raw)) : KilledBy(WTERMSIG(raw));
+    }
+    return status_.has_value();
+  }
+
   // Waits for the program to end, reading its output meanwhile; nothing when
   // it is still running after `timeout`.
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = kDefaultTimeout) {
     const auto deadline = Clock::now() + timeout;
-    while (!status_) {
-      int raw = 0;
-      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-        status_ = WIFEXITED(raw) ? ExitedWith(WEXITSTATUS(raw)) : KilledBy(WTERMSIG(raw));
-        break;
-      }
-      if (Clock::now() >= deadline) break;
+    while (!Reaped() && Clock::now() < deadline) {
       if (master_ < 0 || !Pump(std::min(deadline, Clock::now() + std::chrono::milliseconds(20)))) {
         usleep(5000);
       }
@@ -288,15 +291,7 @@ class TerminalSession {
   // `timeout`.
   std::optional<ExitStatus> WaitForExitUnread(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
-    while (!status_) {
-      int raw = 0;
-      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-        status_ = WIFEXITED(raw) ? ExitedWith(WEXITSTATUS(raw)) : KilledBy(WTERMSIG(raw));
-        break;
-      }
-      if (Clock::now() >= deadline) break;
-      usleep(5000);
-    }
+    while (!Reaped() && Clock::now() < deadline) usleep(5000);
     return status_;
   }
 

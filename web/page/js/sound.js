@@ -26,16 +26,16 @@ export class Sound {
   }
 
   play(tone) {
-    const spec = kTones[tone];
-    if (!this.context || !spec || this.context.state !== 'running') return;
+    const shape = kTones[tone];
+    if (!this.context || !shape || this.context.state !== 'running') return;
     const start = this.context.currentTime;
-    const oscillator = new OscillatorNode(this.context, { type: 'square', frequency: spec.hertz });
+    const oscillator = new OscillatorNode(this.context, { type: 'square', frequency: shape.hertz });
     const gain = new GainNode(this.context, { gain: kVolume });
     // A short fade at the end keeps the tone from clicking.
-    gain.gain.setValueAtTime(kVolume, start + spec.seconds - 0.01);
-    gain.gain.linearRampToValueAtTime(0, start + spec.seconds);
+    gain.gain.setValueAtTime(kVolume, start + shape.seconds - 0.01);
+    gain.gain.linearRampToValueAtTime(0, start + shape.seconds);
     oscillator.connect(gain).connect(this.context.destination);
     oscillator.start(start);
-    oscillator.stop(start + spec.seconds);
+    oscillator.stop(start + shape.seconds);
   }
 }
