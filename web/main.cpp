@@ -52,13 +52,12 @@ EMSCRIPTEN_KEEPALIVE uint32_t web_glyph_unicode(int code) {
 }  // extern "C"
 
 // Plays the game on the page until it ends, leaving the last screen shown,
-// then tells the page how it ended. The word list is in the module's file
-// system, where the page put it.
+// then tells the page how it ended. The word list is the page's.
 int main() {
   web::WebHost host;
   int status = kStatusFailure;
   try {
-    console::Console console(host);
+    console::Console console(host, web::WebHost::Files());
     status = console.Run(game::RunProgram).status;
   } catch (const std::exception&) {
     // Nothing to restore on a page: the last screen stays as it was.

@@ -1,9 +1,8 @@
-# Writes the page's service worker (cmake -P): the list of every file in the
-# page folder and a version made from their contents.
-#   -DPAGE_DIR=... -DTEMPLATE=.../service_worker.js.in -DOUTPUT=.../sw.js
-file(GLOB_RECURSE files RELATIVE ${PAGE_DIR} ${PAGE_DIR}/*)
-list(REMOVE_ITEM files sw.js)
-list(SORT files)
+# Writes the page's service worker (cmake -P): the list of every file of the
+# page and a version made from their contents.
+#   -DPAGE_DIR=... -DPAGE_FILES=a,b/c,... -DTEMPLATE=.../service_worker.js.in
+#   -DOUTPUT=.../sw.js
+string(REPLACE "," ";" files "${PAGE_FILES}")
 set(listing "'./'")
 set(digests "")
 foreach(file IN LISTS files)

@@ -22,13 +22,15 @@ target_compile_options(console PUBLIC -fexceptions)
 string(REPLACE "-Os" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 
 set(ANAGRAMOPHONE_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+# The program's glue script and wasm; only the wasm is a file of the page.
+set(ANAGRAMOPHONE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
 
 add_executable(anagramophone_web web/main.cpp web/web_host.cpp)
 target_link_libraries(anagramophone_web PRIVATE game glyphs web)
 set_target_properties(anagramophone_web PROPERTIES
   OUTPUT_NAME anagramophone
   SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${ANAGRAMOPHONE_PAGE_DIR})
+  RUNTIME_OUTPUT_DIRECTORY ${ANAGRAMOPHONE_PROGRAM_DIR})
 target_link_options(anagramophone_web PRIVATE
   -fexceptions
   -sASYNCIFY
@@ -36,31 +38,60 @@ target_link_options(anagramophone_web PRIVATE
   -sENVIRONMENT=web
   -sMODULARIZE
   -sEXPORT_NAME=createAnagramophone
-  "-sEXPORTED_RUNTIME_METHODS=[FS,stackSave,stackRestore,stackAlloc,stringToUTF8,lengthBytesUTF8]"
-  -sINCOMING_MODULE_JS_API=[preRun,webHost,locateFile,instantiateWasm,print,printErr])
+  # Files come from the page (WebHost::Files), not a file system.
+  -sFILESYSTEM=0
+  "-sEXPORTED_RUNTIME_METHODS=[stackSave,stackRestore,stackAlloc,stringToUTF8,lengthBytesUTF8]"
+  -sINCOMING_MODULE_JS_API=[webHost,instantiateWasm,print,printErr])
 
-# The page's static files and the shipped word list, beside the program.
+# The page: index.html with its stylesheet, the glue and the page's modules
+# (with the font) inline, written by web/tools/assemble_page.mjs; beside it
+# the wasm, the shipped word list and the files a browser asks for later.
+set(ANAGRAMOPHONE_PAGE_SOURCE ${PROJECT_SOURCE_DIR}/web/page)
+file(GLOB_RECURSE ANAGRAMOPHONE_INLINED_FILES CONFIGURE_DEPENDS
+     ${ANAGRAMOPHONE_PAGE_SOURCE}/index.html ${ANAGRAMOPHONE_PAGE_SOURCE}/style.css
+     ${ANAGRAMOPHONE_PAGE_SOURCE}/js/*.js ${ANAGRAMOPHONE_PAGE_SOURCE}/fonts/*.bin)
+find_program(ESBUILD esbuild REQUIRED)
+find_program(NODE NAMES node nodejs REQUIRED)
+add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E env ESBUILD=${ESBUILD}
+    ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${ANAGRAMOPHONE_PAGE_SOURCE}/index.html
+    ${ANAGRAMOPHONE_PAGE_DIR}/index.html ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.js
+  DEPENDS anagramophone_web ${ANAGRAMOPHONE_INLINED_FILES} ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs)
+
 file(GLOB_RECURSE ANAGRAMOPHONE_PAGE_FILES CONFIGURE_DEPENDS
-     RELATIVE ${PROJECT_SOURCE_DIR}/web/page ${PROJECT_SOURCE_DIR}/web/page/*)
-set(ANAGRAMOPHONE_PAGE_OUTPUTS)
+     RELATIVE ${ANAGRAMOPHONE_PAGE_SOURCE} ${ANAGRAMOPHONE_PAGE_SOURCE}/*)
+list(FILTER ANAGRAMOPHONE_PAGE_FILES EXCLUDE REGEX "^(index\\.html|style\\.css|js/.*|fonts/.*\\.bin)$")
+list(APPEND ANAGRAMOPHONE_PAGE_FILES index.html anagramophone.wasm WORD.LST)
+set(ANAGRAMOPHONE_PAGE_OUTPUTS ${ANAGRAMOPHONE_PAGE_DIR}/index.html)
 foreach(file IN LISTS ANAGRAMOPHONE_PAGE_FILES)
+  if(file MATCHES "^(index\\.html|anagramophone\\.wasm|WORD\\.LST)$")
+    continue()
+  endif()
   add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/page/${file} ${ANAGRAMOPHONE_PAGE_DIR}/${file}
-    DEPENDS ${PROJECT_SOURCE_DIR}/web/page/${file})
+    COMMAND ${CMAKE_COMMAND} -E copy ${ANAGRAMOPHONE_PAGE_SOURCE}/${file} ${ANAGRAMOPHONE_PAGE_DIR}/${file}
+    DEPENDS ${ANAGRAMOPHONE_PAGE_SOURCE}/${file})
   list(APPEND ANAGRAMOPHONE_PAGE_OUTPUTS ${ANAGRAMOPHONE_PAGE_DIR}/${file})
 endforeach()
+add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/anagramophone.wasm
+  COMMAND ${CMAKE_COMMAND} -E copy ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.wasm ${ANAGRAMOPHONE_PAGE_DIR}/anagramophone.wasm
+  DEPENDS anagramophone_web)
 add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/WORD.LST ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST
   DEPENDS ${PROJECT_SOURCE_DIR}/data/WORD.LST)
-add_custom_target(web_page ALL DEPENDS ${ANAGRAMOPHONE_PAGE_OUTPUTS} ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST)
+list(APPEND ANAGRAMOPHONE_PAGE_OUTPUTS ${ANAGRAMOPHONE_PAGE_DIR}/anagramophone.wasm ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST)
+add_custom_target(web_page ALL DEPENDS ${ANAGRAMOPHONE_PAGE_OUTPUTS})
 
 # The service worker that keeps the page playable offline: written last,
 # with the list of every page file and a version made from their contents.
+# The list is the build's, not what the folder holds, which may keep files
+# of an older build.
+list(SORT ANAGRAMOPHONE_PAGE_FILES)
+string(REPLACE ";" "," ANAGRAMOPHONE_PAGE_FILE_LIST "${ANAGRAMOPHONE_PAGE_FILES}")
 set(ANAGRAMOPHONE_SERVICE_WORKER ${ANAGRAMOPHONE_PAGE_DIR}/sw.js)
 add_custom_command(OUTPUT ${ANAGRAMOPHONE_SERVICE_WORKER}
-  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${ANAGRAMOPHONE_PAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${ANAGRAMOPHONE_PAGE_DIR} -DPAGE_FILES=${ANAGRAMOPHONE_PAGE_FILE_LIST}
     -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/service_worker.js.in
     -DOUTPUT=${ANAGRAMOPHONE_SERVICE_WORKER} -P ${PROJECT_SOURCE_DIR}/web/service_worker.cmake
-  DEPENDS anagramophone_web ${ANAGRAMOPHONE_PAGE_OUTPUTS} ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST
+  DEPENDS ${ANAGRAMOPHONE_PAGE_OUTPUTS}
     ${PROJECT_SOURCE_DIR}/web/service_worker.js.in ${PROJECT_SOURCE_DIR}/web/service_worker.cmake)
 add_custom_target(web_service_worker ALL DEPENDS ${ANAGRAMOPHONE_SERVICE_WORKER})

@@ -2,6 +2,12 @@
 
 #include <emscripten.h>
 
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "console/fatal_error.h"
+
 namespace {
 
 // The page's side of the host; `Module.webHost` is set by the page before
@@ -29,6 +35,39 @@ EM_JS(void, ShowPageFrame, (const uint8_t* frame, int size),
 EM_JS(void, SoundPageTone, (int tone), { Module.webHost.sound(tone); });
 
 EM_JS(void, EndOnPage, (int status), { Module.webHost.end(status); });
+
+// Opens the page's file named by the `length` bytes at `name`; its handle,
+// or -1 when the page holds no file of that name.
+EM_JS(int, OpenPageFile, (const char* name, int length), {
+  return Module.webHost.openFile(new TextDecoder().decode(HEAPU8.subarray(name, name + length)));
+});
+
+// Copies the next bytes of an open page file to `buffer`, at most `capacity`,
+// and returns how many; 0 at its end.
+EM_JS(int, ReadPageFile, (int file, uint8_t* buffer, int capacity), {
+  const bytes = Module.webHost.readFile(file, capacity);
+  HEAPU8.set(bytes, buffer);
+  return bytes.length;
+});
+
+EM_JS(void, ClosePageFile, (int file), { Module.webHost.closeFile(file); });
+
+// An open file of the page, read forward in chunks.
+class PageFile : public console::ByteSource {
+ public:
+  explicit PageFile(int handle) : handle_(handle) {}
+  ~PageFile() override { ClosePageFile(handle_); }
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  size_t Read(std::span<uint8_t> buffer) override {
+    return static_cast<size_t>(
+        ReadPageFile(handle_, buffer.data(), static_cast<int>(buffer.size())));
+  }
+
+ private:
+  int handle_;
+};
 
 // A key text is one character, or code 0 and a scan code.
 constexpr int kLongestKeyText = 2;
@@ -59,6 +98,16 @@ void WebHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
 void WebHost::Sound(console::Tone tone) { SoundPageTone(static_cast<int>(tone)); }
 
 void WebHost::End(int status) { EndOnPage(status); }
+
+console::FileOpener WebHost::Files() {
+  return [](std::string_view name) -> std::unique_ptr<console::ByteSource> {
+    const int handle = OpenPageFile(name.data(), static_cast<int>(name.size()));
+    if (handle < 0) {
+      console::FatalError(console::error::kFileNotFound, console::CallSite::kOpenInputFile);
+    }
+    return std::make_unique<PageFile>(handle);
+  };
+}
 
 void WebHost::TakeBreak() {
   if (TakePageBreak() != 0 && break_ != nullptr) break_->Raise();

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "console/file_input.h"
 #include "console/host.h"
 #include "console/keyboard.h"
 #include "console/text_screen.h"
@@ -25,6 +26,10 @@ class WebHost : public console::Host {
 
   // Tells the page that the program has ended with `status`.
   void End(int status);
+
+  // The files the page holds (the word list), by their exact names. Each
+  // open file reads the bytes the page held when it was opened.
+  static console::FileOpener Files();
 
  private:
   void TakeBreak();

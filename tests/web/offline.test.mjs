@@ -30,7 +30,9 @@ function install(name) {
   if (!name) return;
   const index = path.join(served, 'index.html');
   fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head>\n<meta name="build" content="${name}">`));
-  execFileSync('cmake', [`-DPAGE_DIR=${served}`, `-DTEMPLATE=${path.join(kTop, 'web/service_worker.js.in')}`,
+  const files = filesOf(served).filter((file) => file !== 'sw.js').sort();
+  execFileSync('cmake', [`-DPAGE_DIR=${served}`, `-DPAGE_FILES=${files.join(',')}`,
+    `-DTEMPLATE=${path.join(kTop, 'web/service_worker.js.in')}`,
     `-DOUTPUT=${path.join(served, 'sw.js')}`, '-P', path.join(kTop, 'web/service_worker.cmake')]);
 }
 

@@ -34,8 +34,9 @@ export class Display {
     this.surround = surround;
     this.glyphs = glyphs;
     this.context = canvas.getContext('2d', { alpha: false });
-    this.image = this.context.createImageData(kColumns * kGlyphWidth, kRows * kGlyphHeight);
-    this.pixels = new Uint32Array(this.image.data.buffer);
+    // One row of cells is drawn here at a time, then put on the canvas.
+    this.rowImage = this.context.createImageData(kColumns * kGlyphWidth, kGlyphHeight);
+    this.pixels = new Uint32Array(this.rowImage.data.buffer);
     // Palette entries as the pixels' byte order stores them (RGBA in memory).
     this.colours = kPalette.map((rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0);
     this.frame = new Uint8Array(kFrameSize);
@@ -47,7 +48,7 @@ export class Display {
     this.paintRequested = false;
     this.textTimer = 0;
     this.cursorTimer = 0;
-    this.resize();
+    // Also sizes the screen at the first layout, without forcing one now.
     new ResizeObserver(() => this.resize()).observe(surround);
     kReduceMotion.addEventListener('change', () => {
       this.updateTimers();
@@ -139,24 +140,28 @@ export class Display {
     requestAnimationFrame(() => this.paint());
   }
 
-  // Draws the marked cells and puts the rectangle that holds them on the canvas.
+  // Draws, row by row, the cells from the first marked one to the last and
+  // puts them on the canvas.
   paint() {
     this.paintRequested = false;
-    let top = kRows, bottom = -1, left = kColumns, right = -1;
-    for (let i = 0; i < kCellCount; i++) {
-      if (!this.dirty[i]) continue;
-      this.dirty[i] = 0;
-      const row = Math.floor(i / kColumns), column = i % kColumns;
-      this.drawCell(row, column);
-      top = Math.min(top, row); bottom = Math.max(bottom, row);
-      left = Math.min(left, column); right = Math.max(right, column);
-    }
     this.anyDirty = false;
-    if (bottom < 0) return;
-    this.context.putImageData(this.image, 0, 0, left * kGlyphWidth, top * kGlyphHeight,
-      (right - left + 1) * kGlyphWidth, (bottom - top + 1) * kGlyphHeight);
+    for (let row = 0; row < kRows; row++) {
+      const first = row * kColumns;
+      let left = 0;
+      while (left < kColumns && !this.dirty[first + left]) left++;
+      if (left === kColumns) continue;
+      let right = kColumns - 1;
+      while (!this.dirty[first + right]) right--;
+      for (let column = left; column <= right; column++) {
+        this.dirty[first + column] = 0;
+        this.drawCell(row, column);
+      }
+      this.context.putImageData(this.rowImage, 0, row * kGlyphHeight, left * kGlyphWidth, 0,
+        (right - left + 1) * kGlyphWidth, kGlyphHeight);
+    }
   }
 
+  // Draws the cell into the row image.
   drawCell(row, column) {
     const index = row * kColumns + column;
     const code = this.frame[index * 2];
@@ -165,9 +170,13 @@ export class Display {
     const background = this.colours[(attribute >> 4) & 0x07];
     const hidden = (attribute & 0x80) !== 0 && !this.textOn;
     const width = kColumns * kGlyphWidth;
-    let at = row * kGlyphHeight * width + column * kGlyphWidth;
+    let at = column * kGlyphWidth;
     for (let y = 0; y < kGlyphHeight; y++, at += width) {
       const bits = hidden ? 0 : this.glyphs[code * kGlyphHeight + y];
+      if (bits === 0) {
+        this.pixels.fill(background, at, at + kGlyphWidth);
+        continue;
+      }
       for (let x = 0; x < kGlyphWidth; x++) {
         this.pixels[at + x] = bits & (0x80 >> x) ? foreground : background;
       }
@@ -181,7 +190,7 @@ export class Display {
     if (this.frame[kCursorRow] !== row + 1 || this.frame[kCursorColumn] !== column + 1) return;
     const width = kColumns * kGlyphWidth;
     for (let y = rows[0]; y <= rows[1]; y++) {
-      const at = (row * kGlyphHeight + y) * width + column * kGlyphWidth;
+      const at = y * width + column * kGlyphWidth;
       this.pixels.fill(colour, at, at + kGlyphWidth);
     }
   }

@@ -7,15 +7,18 @@ import { kFrameSize } from './frame.js';
 
 // The module is built with MODULARIZE; its factory is a global of the
 // script anagramophone.js.
-const kWordFile = '/WORD.LST';
+// The one file the page holds for the game, by the name the game opens.
+const kWordFile = 'WORD.LST';
 const kWasmUrl = 'anagramophone.wasm';
 
 // The compiled program, shared by every run: a new game only instantiates it.
 let compiled = null;
 
-// Fetches and compiles the program, once; later calls share the first.
+// Fetches and compiles the program, once; later calls share the first. The
+// page itself may have started that already, as window.anagramophoneCompiling.
 export function compileOnce() {
-  compiled ??= WebAssembly.compileStreaming(fetch(kWasmUrl)).catch(async () => {
+  const started = window.anagramophoneCompiling ?? WebAssembly.compileStreaming(fetch(kWasmUrl));
+  compiled ??= started.catch(async () => {
     // A server that does not label the file as wasm defeats streaming.
     const response = await fetch(kWasmUrl);
     return WebAssembly.compile(await response.arrayBuffer());
@@ -53,7 +56,8 @@ export class GameRun {
     this.idleWaiters = [];
     this.status = null;
     this.module = null;
-    this.fileSystem = null; // the module's, from before its program starts
+    this.openFiles = new Map(); // handle -> {bytes, position}
+    this.nextHandle = 0;
     this.frame = new Uint8Array(kFrameSize);
   }
 
@@ -65,10 +69,6 @@ export class GameRun {
     this.module = await Promise.race([failure, globalThis.createAnagramophone({
       webHost: this.hostSide(),
       instantiateWasm: instantiator(failed),
-      preRun: [(module) => {
-        this.fileSystem = module.FS;
-        this.fileSystem.writeFile(kWordFile, this.wordList);
-      }],
       print: () => {},
       printErr: (text) => console.warn(text),
     })]);
@@ -94,6 +94,20 @@ export class GameRun {
         this.onFrame(this.frame);
       },
       sound: (tone) => this.onSound(tone),
+      // The game's files: an open file reads the bytes held when it opened.
+      openFile: (name) => {
+        if (name !== kWordFile) return -1;
+        const handle = this.nextHandle++;
+        this.openFiles.set(handle, { bytes: this.wordList, position: 0 });
+        return handle;
+      },
+      readFile: (handle, capacity) => {
+        const file = this.openFiles.get(handle);
+        const bytes = file.bytes.subarray(file.position, file.position + capacity);
+        file.position += bytes.length;
+        return bytes;
+      },
+      closeFile: (handle) => this.openFiles.delete(handle),
       end: (status) => {
         this.status = status;
         this.settleIdle();
@@ -173,6 +187,5 @@ export class GameRun {
   // Puts `bytes` in place of the word list: the game reads it at its next start.
   replaceWordList(bytes) {
     this.wordList = bytes;
-    if (this.fileSystem) this.fileSystem.writeFile(kWordFile, bytes);
   }
 }

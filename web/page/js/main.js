@@ -10,8 +10,9 @@ import { keepPageOffline } from './offline.js';
 import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
 import { addTouchKeys } from './touch_keys.js';
+// The font's bytes, 16 per code, built into the page's script.
+import fontGlyphs from '../fonts/unifont-cp437-8x16.bin';
 
-const kFontUrl = 'fonts/unifont-cp437-8x16.bin';
 const kWordListUrl = 'WORD.LST';
 // Codes that show as blanks when the screen is read as text.
 const kBlankCodes = [0, 32, 255];
@@ -166,12 +167,12 @@ window.anagramophone = Object.freeze({
   },
 });
 
-// Loads the font and the shipped word list (unless a list of the player's
-// came first), then starts the first game.
+// Loads the shipped word list (unless a list of the player's came first),
+// then starts the first game.
 async function boot() {
-  compileOnce().catch(() => {}); // compiles while the font and the list arrive; a failure shows later
-  const [glyphs, shippedWordList] = await Promise.all([fetchBytes(kFontUrl), fetchBytes(kWordListUrl)]);
-  display = new Display(page.canvas, page.area, glyphs);
+  compileOnce().catch(() => {}); // compiles while the list arrives; a failure shows later
+  display = new Display(page.canvas, page.area, fontGlyphs);
+  const shippedWordList = await fetchBytes(kWordListUrl);
   wordList ??= shippedWordList;
   return startRun();
 }
@@ -179,4 +180,5 @@ async function boot() {
 started = boot();
 keepPageOffline();
 started.catch(showError);
-page.keyInput.focus({ preventScroll: true });
+// The key field has the focus from the start through its autofocus, which
+// the browser gives at its next rendering, without a layout here and now.

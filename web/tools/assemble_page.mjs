@@ -1,0 +1,64 @@
+#!/usr/bin/env node
+// Writes the page as one file: the stylesheet, the program's glue script and
+// the page's modules (bundled together with the font they import) go inline
+// into index.html, minified. The browser then needs three requests before
+// the first screen (the page, the wasm, the word list) where separate files
+// took fifteen, which a browser asks for six at a time from one server.
+//
+//   node assemble_page.mjs TEMPLATE OUTPUT GLUE
+//
+// TEMPLATE is web/page/index.html. It names its stylesheet with
+// <link rel="stylesheet" href="...">, the glue with <script defer src="...">
+// and the page's entry module with <script type="module" src="...">. Paths in
+// the template are relative to its folder, except the glue's, which is GLUE.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const kEsbuild = process.env.ESBUILD || 'esbuild';
+
+const [template, output, glue] = process.argv.slice(2);
+if (!template || !output || !glue) {
+  console.error('usage: assemble_page.mjs TEMPLATE OUTPUT GLUE');
+  process.exit(2);
+}
+const pageFolder = path.dirname(template);
+
+// esbuild's output for `file` with `options`, as text.
+function esbuild(file, options) {
+  return execFileSync(kEsbuild, [file, '--minify', '--log-level=warning', ...options], {
+    encoding: 'utf8',
+    maxBuffer: 64 << 20,
+  });
+}
+
+// Text that may stand inside a <script> or <style> element: nothing in it
+// may read as that element's end tag.
+function inlinable(text, element) {
+  return text.replace(new RegExp(`</(${element})`, 'gi'), '<\\/$1');
+}
+
+// Replaces the one tag that `pattern` matches with what `make(match)` gives.
+function replaceTag(html, pattern, make) {
+  const matches = html.match(new RegExp(pattern.source, 'g')) || [];
+  if (matches.length !== 1) throw new Error(`${template}: expected one tag matching ${pattern}, found ${matches.length}`);
+  return html.replace(pattern, (...match) => make(match));
+}
+
+let html = fs.readFileSync(template, 'utf8');
+html = replaceTag(html, /<link rel="stylesheet" href="([^"]+)">/, ([, href]) => {
+  const css = esbuild(path.join(pageFolder, href), []).trim();
+  return `<style>${inlinable(css, 'style')}</style>`;
+});
+html = replaceTag(html, /<script defer src="[^"]+"><\/script>/, () => {
+  const script = esbuild(glue, []).trim();
+  return `<script>${inlinable(script, 'script')}</script>`;
+});
+html = replaceTag(html, /<script type="module" src="([^"]+)"><\/script>/, ([, src]) => {
+  // The page's modules as one, in the order their imports give; the font
+  // comes in as its bytes.
+  const script = esbuild(path.join(pageFolder, src), ['--bundle', '--format=esm', '--loader:.bin=binary']).trim();
+  return `<script type="module">${inlinable(script, 'script')}</script>`;
+});
+fs.mkdirSync(path.dirname(output), { recursive: true });
+fs.writeFileSync(output, html);
