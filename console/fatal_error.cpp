@@ -1,7 +1,8 @@
 #include "console/fatal_error.h"
 
 #include <array>
-#include <cstdio>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "console/text_screen.h"
@@ -65,12 +66,26 @@ std::string_view ErrorMessage(uint8_t code) {
 
 void FatalError(uint8_t code, CallSite site) { throw RunTimeError{code, LocationOf(site)}; }
 
+namespace {
+
+// `value` as four upper-case hexadecimal digits. Written out here rather than
+// with printf, whose formatting machinery would be most of a small program.
+void AppendHex4(std::string& text, uint16_t value) {
+  static constexpr std::string_view kDigits = "0123456789ABCDEF";
+  constexpr int kBitsPerDigit = 4;
+  for (int shift = 3 * kBitsPerDigit; shift >= 0; shift -= kBitsPerDigit) {
+    text += kDigits[(value >> shift) & 0xF];
+  }
+}
+
+}  // namespace
+
 std::string ReportText(const RunTimeError& error) {
-  char location[16];
-  std::snprintf(location, sizeof location, "%04X:%04X", error.where.segment, error.where.offset);
   std::string text(ErrorMessage(error.code));
   text += kAtAddress;
-  text += location;
+  AppendHex4(text, error.where.segment);
+  text += ':';
+  AppendHex4(text, error.where.offset);
   return text;
 }
 

@@ -40,6 +40,8 @@ target_link_options(anagramophone_web PRIVATE
   -sEXPORT_NAME=createAnagramophone
   # Files come from the page (WebHost::Files), not a file system.
   -sFILESYSTEM=0
+  # The smaller allocator: the game allocates little, and seldom.
+  -sMALLOC=emmalloc
   "-sEXPORTED_RUNTIME_METHODS=[stackSave,stackRestore,stackAlloc,stringToUTF8,lengthBytesUTF8]"
   -sINCOMING_MODULE_JS_API=[webHost,instantiateWasm,print,printErr])
 

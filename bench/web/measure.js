@@ -10,6 +10,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const { spawn, execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
 
@@ -32,6 +33,16 @@ function parseArguments(argv) {
   if (!options.game || !options.data) throw new Error('--game and --data are needed');
   return options;
 }
+
+// The text of the scripts written inside an HTML page, one after another.
+function inlineScriptOf(response, body) {
+  if (!/text\/html/.test(response.headers()['content-type'] || '')) return '';
+  const scripts = body.toString('utf8').matchAll(/<script\b(?![^>]*\bsrc=)[^>]*>([\s\S]*?)<\/script>/gi);
+  return Array.from(scripts, (match) => match[1]).join('');
+}
+
+// A text's size gzipped as the server sends it (level 9).
+const gzipSize = (text) => (text ? zlib.gzipSync(text, { level: 9 }).length : 0);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -186,6 +197,7 @@ async function visit(browser, edition, options, probeSource, serverPid) {
       raw: body.length,
       transferred: sizes.responseBodySize,
       headers: sizes.responseHeadersSize,
+      inlineScript: inlineScriptOf(response, body),
     });
   }
 
@@ -246,6 +258,13 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   result.settledRendererRssKiB = rssKiB(renderer);
   result.settledRendererPrivateKiB = privateKiB(renderer);
   result.settledJsHeapKiB = (await pageMetrics(cdp)).JSHeapUsedSize / 1024;
+  // The browser stops an idle service worker, but never one that automation
+  // is attached to, as playwright is here: stop it as the browser would, and
+  // read again.
+  await cdp.send('ServiceWorker.enable');
+  await cdp.send('ServiceWorker.stopAllWorkers');
+  await sleep(2000);
+  result.workerStoppedRendererPrivateKiB = privateKiB(renderer);
   await context.close();
   return result;
 }
@@ -310,14 +329,16 @@ function summarise(visits) {
   const total = (select, field) => (visit) => sum(select(visit).map((file) => file[field]));
   const everything = files(() => true);
   const scripts = files((name) => /\.m?js$/.test(name));
+  // Scripts written inside the pages fetched count as scripts too.
+  const inline = (visit) => visit.files.map((file) => file.inlineScript || '').join('');
   const wasm = files((name) => name.endsWith('.wasm'));
   const keys = visits.flatMap((visit) => visit.keys);
   return {
     transferredKB: pick(total(everything, 'transferred')) / 1000,
     rawKB: pick(total(everything, 'raw')) / 1000,
     requests: pick((visit) => visit.files.length),
-    scriptGzipKB: pick(total(scripts, 'transferred')) / 1000,
-    scriptRawKB: pick(total(scripts, 'raw')) / 1000,
+    scriptGzipKB: pick((visit) => total(scripts, 'transferred')(visit) + gzipSize(inline(visit))) / 1000,
+    scriptRawKB: pick((visit) => total(scripts, 'raw')(visit) + Buffer.byteLength(inline(visit))) / 1000,
     wasmGzipKB: pick(total(wasm, 'transferred')) / 1000,
     wasmRawKB: pick(total(wasm, 'raw')) / 1000,
     socketKB: pick((visit) => visit.socketBytes) / 1000,
@@ -341,6 +362,7 @@ function summarise(visits) {
     settledJsHeapKiB: pick((visit) => visit.settledJsHeapKiB),
     settledRendererRssKiB: pick((visit) => visit.settledRendererRssKiB),
     settledRendererPrivateKiB: pick((visit) => visit.settledRendererPrivateKiB),
+    workerStoppedRendererPrivateKiB: pick((visit) => visit.workerStoppedRendererPrivateKiB),
     serverRssKiB: pick((visit) => visit.serverRssKiB),
     lastFiles: visits[visits.length - 1].files,
   };
@@ -376,8 +398,8 @@ function printTables(figures, options, names) {
     ['page transferred (gzip), KB', 'transferredKB', 1],
     ['page files uncompressed, KB', 'rawKB', 1],
     ['requests', 'requests', 0],
-    ['scripts (gzip), KB', 'scriptGzipKB', 1],
-    ['scripts uncompressed, KB', 'scriptRawKB', 1],
+    ['scripts, files and inline (gzip), KB', 'scriptGzipKB', 1],
+    ['scripts, files and inline, uncompressed, KB', 'scriptRawKB', 1],
     ['wasm (gzip), KB', 'wasmGzipKB', 1],
     ['wasm uncompressed, KB', 'wasmRawKB', 1],
     ['WebSocket data to the first screen, KB', 'socketKB', 1],
@@ -398,6 +420,7 @@ function printTables(figures, options, names) {
     ['40 s after the first screen: JS heap used, KiB', 'settledJsHeapKiB', 0],
     ['40 s after the first screen: renderer RSS, KiB', 'settledRendererRssKiB', 0],
     ['40 s after the first screen: renderer private memory, KiB', 'settledRendererPrivateKiB', 0],
+    ['the same with the idle service worker stopped, KiB', 'workerStoppedRendererPrivateKiB', 0],
     ['server side RSS (pty bridge + game), KiB', 'serverRssKiB', 0],
   ];
   const title = `figure (median of ${options.rounds} rounds; keys pooled: ${term.keyCount})`;

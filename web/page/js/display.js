@@ -22,6 +22,22 @@ const kReduceMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 // The pixel rows of each cursor shape, counted from the top of the cell.
 const kCursorRows = { 1: [14, 15], 2: [8, 15] };
 
+// How long nextPaint waits for a frame that may never come: a hidden page
+// paints none.
+const kPaintWaitMs = 100;
+
+// Resolves in a task after the next frame has been painted: for work that
+// must not hold up drawing the screen.
+export function nextPaint() {
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, kPaintWaitMs);
+    requestAnimationFrame(() => setTimeout(() => {
+      clearTimeout(timer);
+      resolve();
+    }));
+  });
+}
+
 function cssColour(rgb) {
   return `#${rgb.toString(16).padStart(6, '0')}`;
 }

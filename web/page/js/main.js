@@ -2,7 +2,7 @@
 // in a fresh module for each start, wires the keys, the controls and the
 // sound, and offers the automation interface window.anagramophone.
 
-import { Display } from './display.js';
+import { Display, nextPaint } from './display.js';
 import { cellOf, cursorOf, kColumns, kRows } from './frame.js';
 import { GameRun, compileOnce } from './game_run.js';
 import { KeyInput } from './keys.js';
@@ -55,6 +55,23 @@ let latest = null; // the run started last, perhaps still loading
 let unicode = null;
 let started = null; // resolves with the run once its module is ready
 
+// The screen-reader text catches up with the screen once the frame is
+// painted, so that it never holds up drawing; this settles when it has.
+let screenTextUpdated = Promise.resolve();
+let screenTextPending = false;
+function updateScreenText() {
+  if (screenTextPending) return;
+  screenTextPending = true;
+  // Read through the automation interface, which knows the glyphs once the
+  // module is ready.
+  screenTextUpdated = Promise.all([started, nextPaint()]).then(() => {
+    screenTextPending = false;
+    screenText.show(window.anagramophone.rows(), window.anagramophone.cursor());
+  }, () => {
+    screenTextPending = false;
+  });
+}
+
 function showError(error) {
   page.message.textContent = `The game could not start: ${error.message ?? error}`;
   page.message.hidden = false;
@@ -67,9 +84,7 @@ function startRun() {
     wordList,
     onFrame: (frame) => {
       display.show(frame);
-      // Read through the automation interface, which knows the glyphs once
-      // the module is ready.
-      started.then(() => screenText.show(window.anagramophone.rows(), window.anagramophone.cursor()), () => {});
+      updateScreenText();
     },
     onSound: (tone) => sound.play(tone),
     onEnd: () => {
@@ -161,6 +176,7 @@ window.anagramophone = Object.freeze({
   async idle() {
     const current = await started;
     await current.idle();
+    await screenTextUpdated;
   },
   loadWordList(bytes) {
     loadWordList(bytes);
@@ -178,7 +194,7 @@ async function boot() {
 }
 
 started = boot();
-keepPageOffline();
+keepPageOffline(started.then((run) => run.idle()).then(nextPaint));
 started.catch(showError);
 // The key field has the focus from the start through its autofocus, which
 // the browser gives at its next rendering, without a layout here and now.

@@ -4,7 +4,8 @@
 // the player has pressed anything, the page reloads at once to run it;
 // otherwise the new build runs from the next visit on.
 
-export function keepPageOffline() {
+// `firstScreen` settles once the game's first screen is painted.
+export function keepPageOffline(firstScreen) {
   if (!('serviceWorker' in navigator)) return;
   const updating = Boolean(navigator.serviceWorker.controller);
   let playing = false;
@@ -14,8 +15,13 @@ export function keepPageOffline() {
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (updating && !playing) window.location.reload();
   });
-  // After the page's own load, so that caching never delays the first screen.
-  const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
-  if (document.readyState === 'complete') register();
-  else window.addEventListener('load', register, { once: true });
+  // After the page's own load and once the game's first screen is painted,
+  // so that caching never delays that screen.
+  const loaded = new Promise((resolve) => {
+    if (document.readyState === 'complete') resolve();
+    else window.addEventListener('load', resolve, { once: true });
+  });
+  Promise.all([loaded, firstScreen.catch(() => {})])
+    .then(() => navigator.serviceWorker.register('sw.js'))
+    .catch(() => {});
 }
