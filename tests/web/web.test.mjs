@@ -201,9 +201,11 @@ test('after the end the page starts the game again without reloading', async () 
 
 // Screenshots of the screen and its border against stored images: a broken
 // font, palette or scaling shows here. UPDATE_GOLDEN=1 stores new images.
-test('the title and the instructions look as stored', async (t) => {
+test('the title, the instructions and a name being typed look as stored', async (t) => {
   await game.open();
-  for (const [name, script] of [['title', ''], ['instructions', 'x']]) {
+  for (const [name, script] of [['title', ''], ['instructions', 'x'], ['name', ' jo']]) {
+    // A steady cursor, so that the name's screenshot does not catch it mid-blink.
+    if (name === 'name') await game.page.emulateMedia({ reducedMotion: 'reduce' });
     await game.play(script);
     // The next animation frame has drawn the screen.
     await game.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
@@ -222,4 +224,5 @@ test('the title and the instructions look as stored', async (t) => {
     assert.deepEqual([shot.width, shot.height], [golden.width, golden.height], name);
     assert.ok(shot.rgba.equals(golden.rgba), `${name} differs from ${file}`);
   }
+  await game.page.emulateMedia({ reducedMotion: null });
 });

@@ -53,8 +53,12 @@ export class Display {
     // One row of cells is drawn here at a time, then put on the canvas.
     this.rowImage = this.context.createImageData(kColumns * kGlyphWidth, kGlyphHeight);
     this.pixels = new Uint32Array(this.rowImage.data.buffer);
-    // Palette entries as the pixels' byte order stores them (RGBA in memory).
-    this.colours = kPalette.map((rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0);
+    // Palette entries as the pixels' byte order stores them (RGBA in memory),
+    // as signed 32-bit numbers, which the engine keeps unboxed.
+    this.colours = kPalette.map((rgb) => 0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16));
+    // Codes whose glyph has no pixel set.
+    this.blankGlyphs = Array.from({ length: 256 }, (_, code) =>
+      glyphs.subarray(code * kGlyphHeight, (code + 1) * kGlyphHeight).every((bits) => bits === 0));
     this.frame = new Uint8Array(kFrameSize);
     this.dirty = new Uint8Array(kCellCount).fill(1);
     this.anyDirty = true;
@@ -168,27 +172,59 @@ export class Display {
       if (left === kColumns) continue;
       let right = kColumns - 1;
       while (!this.dirty[first + right]) right--;
-      for (let column = left; column <= right; column++) {
-        this.dirty[first + column] = 0;
-        this.drawCell(row, column);
-      }
+      this.dirty.fill(0, first + left, first + right + 1);
+      this.drawCells(row, left, right);
       this.context.putImageData(this.rowImage, 0, row * kGlyphHeight, left * kGlyphWidth, 0,
         (right - left + 1) * kGlyphWidth, kGlyphHeight);
     }
   }
 
-  // Draws the cell into the row image.
+  // Draws the cells `left` to `right` of `row` into the row image. A run of
+  // cells that show only their background (a blank glyph, or blinking text
+  // while hidden) is filled at once, one pixel row at a time: most of a
+  // screen is blank.
+  drawCells(row, left, right) {
+    const width = kColumns * kGlyphWidth;
+    for (let column = left; column <= right;) {
+      const background = this.plainBackground(row, column);
+      if (background === null) {
+        this.drawCell(row, column);
+        column++;
+        continue;
+      }
+      let end = column + 1;
+      while (end <= right && this.plainBackground(row, end) === background) end++;
+      for (let at = column * kGlyphWidth; at < width * kGlyphHeight; at += width) {
+        this.pixels.fill(background, at, at + (end - column) * kGlyphWidth);
+      }
+      column = end;
+    }
+    const cursorColumn = this.frame[kCursorColumn] - 1;
+    if (this.frame[kCursorRow] === row + 1 && cursorColumn >= left && cursorColumn <= right) {
+      const attribute = this.frame[(row * kColumns + cursorColumn) * 2 + 1];
+      this.drawCursorOn(cursorColumn, this.colours[attribute & 0x0f]);
+    }
+  }
+
+  // The cell's background colour when it shows nothing else, or null.
+  plainBackground(row, column) {
+    const index = row * kColumns + column;
+    const attribute = this.frame[index * 2 + 1];
+    const hidden = (attribute & 0x80) !== 0 && !this.textOn;
+    return hidden || this.blankGlyphs[this.frame[index * 2]] ? this.colours[(attribute >> 4) & 0x07] : null;
+  }
+
+  // Draws the cell's glyph into the row image.
   drawCell(row, column) {
     const index = row * kColumns + column;
     const code = this.frame[index * 2];
     const attribute = this.frame[index * 2 + 1];
     const foreground = this.colours[attribute & 0x0f];
     const background = this.colours[(attribute >> 4) & 0x07];
-    const hidden = (attribute & 0x80) !== 0 && !this.textOn;
     const width = kColumns * kGlyphWidth;
     let at = column * kGlyphWidth;
     for (let y = 0; y < kGlyphHeight; y++, at += width) {
-      const bits = hidden ? 0 : this.glyphs[code * kGlyphHeight + y];
+      const bits = this.glyphs[code * kGlyphHeight + y];
       if (bits === 0) {
         this.pixels.fill(background, at, at + kGlyphWidth);
         continue;
@@ -197,13 +233,12 @@ export class Display {
         this.pixels[at + x] = bits & (0x80 >> x) ? foreground : background;
       }
     }
-    this.drawCursorOn(row, column, foreground);
   }
 
-  drawCursorOn(row, column, colour) {
+  // Draws the cursor, in its shape, over the cell in `column` of the row image.
+  drawCursorOn(column, colour) {
     const rows = kCursorRows[this.frame[kCursorShape]];
     if (!rows || !this.cursorOn) return;
-    if (this.frame[kCursorRow] !== row + 1 || this.frame[kCursorColumn] !== column + 1) return;
     const width = kColumns * kGlyphWidth;
     for (let y = rows[0]; y <= rows[1]; y++) {
       const at = y * width + column * kGlyphWidth;
