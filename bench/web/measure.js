@@ -173,7 +173,10 @@ async function findRenderer(page, browserPids) {
 }
 
 async function visit(browser, edition, options, probeSource, serverPid) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 800 },
+    serviceWorkers: edition.serviceWorkers ?? 'allow',
+  });
   await context.addInitScript({ content: `window.__benchKind = ${JSON.stringify(edition.kind)};\n${probeSource}` });
   const page = await context.newPage();
   const responses = [];
@@ -188,6 +191,10 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   await page.goto(edition.url);
   const first = edition.kind === 'blank' ? { time: NaN } : await firstScreen(page, edition);
   const result = { firstScreenMs: first.time, socketBytes, files: [], keys: [], loadedAt: Date.now() };
+  if (edition.firstScreenOnly) {
+    await context.close();
+    return result;
+  }
   for (const response of responses.slice()) {
     const sizes = await response.request().sizes();
     const body = await response.body().catch(() => Buffer.alloc(0));
@@ -393,7 +400,8 @@ function ratio(a, b) {
 }
 
 function printTables(figures, options, names) {
-  const [web, term] = names.map((name) => figures[name]);
+  const web = figures['web edition'];
+  const term = figures['web terminal'];
   const rows = [
     ['page transferred (gzip), KB', 'transferredKB', 1],
     ['page files uncompressed, KB', 'rawKB', 1],
@@ -440,7 +448,7 @@ function printTables(figures, options, names) {
         `to ${format(figures[name].firstScreenMaxMs, 1)} ms`,
     );
   }
-  for (const name of shown.filter((name) => name !== 'empty page')) {
+  for (const name of ['web edition', 'web terminal'].filter((name) => shown.includes(name))) {
     console.log(`\n| ${name}: file fetched (last round) | status | bytes | transferred (gzip) |`);
     console.log('|---|---:|---:|---:|');
     for (const file of figures[name].lastFiles) {
@@ -456,9 +464,15 @@ async function main() {
   const browser = await chromium.launch({ executablePath: kChromium });
   const loadBefore = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
   const editions = [];
-  if (options.web) editions.push({ name: 'web edition', kind: 'web', url: `${base}/web/` });
+  if (options.web) {
+    editions.push({ name: 'web edition', kind: 'web', url: `${base}/web/`, offline: true });
+    // The page alone: what its service worker costs shows beside it.
+    editions.push({ name: 'web edition, no worker', kind: 'web', url: `${base}/web/`, serviceWorkers: 'block' });
+  }
   editions.push({ name: 'web terminal', kind: 'term', url: `${base}/term/` });
   editions.push({ name: 'empty page', kind: 'blank', url: `${base}/blank/` });
+  // Read by the probe as the web edition is; only its first screen counts.
+  editions.push({ name: 'least page', kind: 'web', url: `${base}/least/`, firstScreenOnly: true });
   const visits = Object.fromEntries(editions.map((edition) => [edition.name, []]));
   const offline = [];
   const browserVersion = browser.version();
@@ -466,7 +480,9 @@ async function main() {
     for (let round = 1; round <= options.rounds; round++) {
       for (const edition of editions) {
         visits[edition.name].push(await visit(browser, edition, options, probeSource, server.pid));
-        if (edition.kind === 'web') offline.push(await offlineVisit(browser, edition, probeSource));
+        if (edition.offline) {
+          offline.push(await offlineVisit(browser, edition, probeSource));
+        }
       }
       process.stderr.write(`round ${round} of ${options.rounds} done\n`);
     }
@@ -477,7 +493,7 @@ async function main() {
   const loadAfter = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
   console.log(`Chromium ${browserVersion}, headless; load average before the run ${loadBefore}, after it ${loadAfter}\n`);
   const figures = Object.fromEntries(Object.entries(visits).map(([name, list]) => [name, summarise(list)]));
-  printTables(figures, options, ['web edition', 'web terminal', 'empty page']);
+  printTables(figures, options, ['web edition', 'web edition, no worker', 'web terminal', 'empty page', 'least page']);
   const cached = summariseOffline(offline);
   if (cached) {
     console.log(`\n| web edition from its service worker's cache, network off (median of ${options.rounds}) | value |`);

@@ -2,6 +2,8 @@
 // production static server would:
 //   /web/   the web edition's built folder (static files, nothing else);
 //   /blank/ an empty page, the floor for idle CPU and memory;
+//   /least/ a page that shows the title's last line with one draw, the
+//           floor for the time to a first screen;
 //   /term/  the web terminal: xterm.js and a page that joins it over a
 //           WebSocket (/term/pty) to the native game in a pseudo-terminal.
 // The web terminal is how a player could use the terminal edition from a
@@ -61,6 +63,7 @@ function fileFor(urlPath, options) {
   const roots = [
     ['/term/', path.join(kRoot, 'term')],
     ['/blank/', path.join(kRoot, 'blank')],
+    ['/least/', path.join(kRoot, 'least')],
   ];
   if (options.web) roots.push(['/web/', options.web]);
   for (const [prefix, root] of roots) {
@@ -84,7 +87,7 @@ function gzipped(file, body) {
 
 function serveFile(request, response, options) {
   const url = new URL(request.url, 'http://localhost');
-  if (['/web', '/term', '/blank'].includes(url.pathname)) {
+  if (['/web', '/term', '/blank', '/least'].includes(url.pathname)) {
     response.writeHead(301, { Location: url.pathname + '/' });
     return response.end();
   }

@@ -60,6 +60,7 @@ export class Display {
     this.blankGlyphs = Array.from({ length: 256 }, (_, code) =>
       glyphs.subarray(code * kGlyphHeight, (code + 1) * kGlyphHeight).every((bits) => bits === 0));
     this.frame = new Uint8Array(kFrameSize);
+    this.blinking = false; // whether any cell of the frame blinks
     this.dirty = new Uint8Array(kCellCount).fill(1);
     this.anyDirty = true;
     this.textOn = true;
@@ -82,9 +83,12 @@ export class Display {
   // Takes a new frame; marks the cells that differ from the shown one.
   show(frame) {
     const old = this.frame;
+    let blinking = false;
     for (let i = 0; i < kCellCount; i++) {
       if (old[i * 2] !== frame[i * 2] || old[i * 2 + 1] !== frame[i * 2 + 1]) this.markCell(i);
+      if (frame[i * 2 + 1] & 0x80) blinking = true;
     }
+    this.blinking = blinking;
     const cursorMoved = old[kCursorRow] !== frame[kCursorRow] || old[kCursorColumn] !== frame[kCursorColumn] ||
       old[kCursorShape] !== frame[kCursorShape];
     if (cursorMoved) {
@@ -116,15 +120,10 @@ export class Display {
     return this.frame[kCursorShape] !== 0;
   }
 
-  hasBlinkingCells() {
-    for (let i = 0; i < kCellCount; i++) if (this.frame[i * 2 + 1] & 0x80) return true;
-    return false;
-  }
-
   // Runs each blink timer only while something on the screen blinks.
   updateTimers() {
     const steady = kReduceMotion.matches;
-    const textBlinks = !steady && this.hasBlinkingCells();
+    const textBlinks = !steady && this.blinking;
     if (textBlinks && !this.textTimer) {
       this.textTimer = setInterval(() => this.toggleText(), kTextBlinkMs);
     } else if (!textBlinks && this.textTimer) {
