@@ -5,8 +5,6 @@
 
 import { kFrameSize } from './frame.js';
 
-// The module is built with MODULARIZE; its factory is a global of the
-// script anagramophone.js.
 // The one file the page holds for the game, by the name the game opens.
 const kWordFile = 'WORD.LST';
 const kWasmUrl = 'anagramophone.wasm';
@@ -61,8 +59,9 @@ export class GameRun {
     this.frame = new Uint8Array(kFrameSize);
   }
 
-  // Creates the module; the game starts as soon as it is ready. Rejects
-  // when the program cannot be loaded.
+  // Creates the module; the game starts as soon as it is ready. Rejects when
+  // the program cannot be loaded. The module is built with MODULARIZE: its
+  // factory is a global that emscripten's glue, inline in the page, defines.
   async start() {
     let failed;
     const failure = new Promise((_, reject) => { failed = reject; });
