@@ -330,6 +330,13 @@ function quantile(values, q) {
 const median = (values) => quantile(values, 0.5);
 const sum = (values) => values.reduce((a, b) => a + b, 0);
 
+// The figures a visit reads directly, summed up as their medians.
+const kReadings = [
+  'idleBrowserCpu', 'idleMainThreadMsPerS', 'idlePaints', 'idlePageFrames', 'idleServerCpu',
+  'jsHeapKiB', 'rendererRssKiB', 'rendererPrivateKiB', 'settledJsHeapKiB', 'settledRendererRssKiB',
+  'settledRendererPrivateKiB', 'workerStoppedRendererPrivateKiB', 'serverRssKiB',
+];
+
 function summarise(visits) {
   const pick = (f) => median(visits.map(f));
   const files = (test) => (visit) => visit.files.filter((file) => file.status === 200 && test(file.name));
@@ -358,19 +365,7 @@ function summarise(visits) {
     keyNextFrameShare: keys.filter((key) => key.frames <= 1).length / keys.length,
     keyFramesMax: Math.max(...keys.map((key) => key.frames)),
     keyCount: keys.length,
-    idleBrowserCpu: pick((visit) => visit.idleBrowserCpu),
-    idleMainThreadMsPerS: pick((visit) => visit.idleMainThreadMsPerS),
-    idlePaints: pick((visit) => visit.idlePaints),
-    idlePageFrames: pick((visit) => visit.idlePageFrames),
-    idleServerCpu: pick((visit) => visit.idleServerCpu),
-    jsHeapKiB: pick((visit) => visit.jsHeapKiB),
-    rendererRssKiB: pick((visit) => visit.rendererRssKiB),
-    rendererPrivateKiB: pick((visit) => visit.rendererPrivateKiB),
-    settledJsHeapKiB: pick((visit) => visit.settledJsHeapKiB),
-    settledRendererRssKiB: pick((visit) => visit.settledRendererRssKiB),
-    settledRendererPrivateKiB: pick((visit) => visit.settledRendererPrivateKiB),
-    workerStoppedRendererPrivateKiB: pick((visit) => visit.workerStoppedRendererPrivateKiB),
-    serverRssKiB: pick((visit) => visit.serverRssKiB),
+    ...Object.fromEntries(kReadings.map((name) => [name, pick((visit) => visit[name])])),
     lastFiles: visits[visits.length - 1].files,
   };
 }
