@@ -54,11 +54,21 @@ file(GLOB_RECURSE ANAGRAMOPHONE_INLINED_FILES CONFIGURE_DEPENDS
      ${ANAGRAMOPHONE_PAGE_SOURCE}/js/*.js ${ANAGRAMOPHONE_PAGE_SOURCE}/fonts/*.bin)
 find_program(ESBUILD esbuild REQUIRED)
 find_program(NODE NAMES node nodejs REQUIRED)
+# The program's first screen, recorded by running it as the page runs it:
+# the page shows it before its own copy of the program has loaded.
+set(ANAGRAMOPHONE_FIRST_SCREEN ${ANAGRAMOPHONE_PROGRAM_DIR}/first_screen.json)
+add_custom_command(OUTPUT ${ANAGRAMOPHONE_FIRST_SCREEN}
+  COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/record_first_screen.mjs
+    ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.js ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.wasm
+    ${ANAGRAMOPHONE_FIRST_SCREEN}
+  DEPENDS anagramophone_web ${PROJECT_SOURCE_DIR}/web/tools/record_first_screen.mjs
+    ${ANAGRAMOPHONE_PAGE_SOURCE}/js/game_run.js ${ANAGRAMOPHONE_PAGE_SOURCE}/js/frame.js)
 add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E env ESBUILD=${ESBUILD}
     ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${ANAGRAMOPHONE_PAGE_SOURCE}/index.html
-    ${ANAGRAMOPHONE_PAGE_DIR}/index.html ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.js
-  DEPENDS anagramophone_web ${ANAGRAMOPHONE_INLINED_FILES} ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs)
+    ${ANAGRAMOPHONE_PAGE_DIR}/index.html ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.js ${ANAGRAMOPHONE_FIRST_SCREEN}
+  DEPENDS anagramophone_web ${ANAGRAMOPHONE_FIRST_SCREEN} ${ANAGRAMOPHONE_INLINED_FILES}
+    ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs)
 
 file(GLOB_RECURSE ANAGRAMOPHONE_PAGE_FILES CONFIGURE_DEPENDS
      RELATIVE ${ANAGRAMOPHONE_PAGE_SOURCE} ${ANAGRAMOPHONE_PAGE_SOURCE}/*)

@@ -86,9 +86,15 @@ export class WebGame {
     return screens;
   }
 
-  // The screen through the automation interface, in the oracle's form.
+  // The screen through the automation interface, in the oracle's form, once
+  // the game waits for a key.
   async screen() {
     await this.idle();
+    return this.read();
+  }
+
+  // The screen as it stands now, whatever the game is doing.
+  read() {
     return this.page.evaluate(() => {
       const game = window.anagramophone;
       const colours = [];

@@ -199,6 +199,20 @@ test('after the end the page starts the game again without reloading', async () 
   assert.deepEqual(await game.play('x|'), oracle('x|'));
 });
 
+// The screen with a strip of the border around it, as the page shows it.
+async function screenshotOfScreen(page) {
+  const box = await page.locator('#screen').boundingBox();
+  const clip = { x: box.x - kBorderStrip, y: box.y - kBorderStrip, width: box.width + 2 * kBorderStrip, height: box.height + 2 * kBorderStrip };
+  return decodePng(await page.screenshot({ clip }));
+}
+
+function assertLooksAsStored(shot, name) {
+  const file = path.join(kGoldenDir, `${name}.png`);
+  const golden = decodePng(fs.readFileSync(file));
+  assert.deepEqual([shot.width, shot.height], [golden.width, golden.height], name);
+  assert.ok(shot.rgba.equals(golden.rgba), `${name} differs from ${file}`);
+}
+
 // Screenshots of the screen and its border against stored images: a broken
 // font, palette or scaling shows here. UPDATE_GOLDEN=1 stores new images.
 test('the title, the instructions and a name being typed look as stored', async (t) => {
@@ -209,20 +223,45 @@ test('the title, the instructions and a name being typed look as stored', async 
     await game.play(script);
     // The next animation frame has drawn the screen.
     await game.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    // The screen with a strip of the border around it.
-    const box = await game.page.locator('#screen').boundingBox();
-    const clip = { x: box.x - kBorderStrip, y: box.y - kBorderStrip, width: box.width + 2 * kBorderStrip, height: box.height + 2 * kBorderStrip };
-    const shot = decodePng(await game.page.screenshot({ clip }));
-    const file = path.join(kGoldenDir, `${name}.png`);
+    const shot = await screenshotOfScreen(game.page);
     if (process.env.UPDATE_GOLDEN) {
+      const file = path.join(kGoldenDir, `${name}.png`);
       fs.mkdirSync(kGoldenDir, { recursive: true });
       fs.writeFileSync(file, encodePng(shot));
       t.diagnostic(`stored ${file}`);
       continue;
     }
-    const golden = decodePng(fs.readFileSync(file));
-    assert.deepEqual([shot.width, shot.height], [golden.width, golden.height], name);
-    assert.ok(shot.rgba.equals(golden.rgba), `${name} differs from ${file}`);
+    assertLooksAsStored(shot, name);
   }
   await game.page.emulateMedia({ reducedMotion: null });
+});
+
+// The page puts up the title that the build recorded from the program before
+// its own copy of the program has arrived; a key typed meanwhile waits for it.
+test('the title stands, and a key waits, while the program is still on its way', async () => {
+  // A browser of its own without the service worker, which would answer the
+  // request for the program from its cache.
+  const slow = await WebGame.launch({ context: { serviceWorkers: 'block' } });
+  try {
+    let release;
+    const arrived = new Promise((resolve) => {
+      release = resolve;
+    });
+    await slow.page.route('**/anagramophone.wasm', async (route) => {
+      await arrived;
+      await route.continue();
+    });
+    await slow.page.goto(slow.url);
+    await slow.page.waitForFunction(() => window.anagramophone.rows().some((row) => row.includes('PRESS ANY KEY')));
+    const [title] = oracle('');
+    assert.deepEqual(await slow.read(), title);
+    await slow.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assertLooksAsStored(await screenshotOfScreen(slow.page), 'title');
+    await slow.page.keyboard.press('x');
+    release();
+    assert.deepEqual(await slow.screen(), oracle('x')[0]);
+    assert.deepEqual(slow.errors, []);
+  } finally {
+    await slow.close();
+  }
 });

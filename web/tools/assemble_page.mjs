@@ -5,21 +5,23 @@
 // the first screen (the page, the wasm, the word list) where separate files
 // took fifteen, which a browser asks for six at a time from one server.
 //
-//   node assemble_page.mjs TEMPLATE OUTPUT GLUE
+//   node assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN
 //
 // TEMPLATE is web/page/index.html. It names its stylesheet with
 // <link rel="stylesheet" href="...">, the glue with <script defer src="...">
 // and the page's entry module with <script type="module" src="...">. Paths in
 // the template are relative to its folder, except the glue's, which is GLUE.
+// FIRST_SCREEN is the JSON that record_first_screen.mjs wrote; the modules
+// read it as ANAGRAMOPHONE_FIRST_SCREEN.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
 const kEsbuild = process.env.ESBUILD || 'esbuild';
 
-const [template, output, glue] = process.argv.slice(2);
-if (!template || !output || !glue) {
-  console.error('usage: assemble_page.mjs TEMPLATE OUTPUT GLUE');
+const [template, output, glue, firstScreen] = process.argv.slice(2);
+if (!template || !output || !glue || !firstScreen) {
+  console.error('usage: assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN');
   process.exit(2);
 }
 const pageFolder = path.dirname(template);
@@ -50,15 +52,20 @@ html = replaceTag(html, /<link rel="stylesheet" href="([^"]+)">/, ([, href]) => 
   const css = esbuild(path.join(pageFolder, href), []).trim();
   return `<style>${inlinable(css, 'style')}</style>`;
 });
+// Inline, the glue runs where its tag stands, as the page is read.
 html = replaceTag(html, /<script defer src="[^"]+"><\/script>/, () => {
   const script = esbuild(glue, []).trim();
   return `<script>${inlinable(script, 'script')}</script>`;
 });
 html = replaceTag(html, /<script type="module" src="([^"]+)"><\/script>/, ([, src]) => {
-  // The page's modules as one, in the order their imports give; the font
-  // comes in as its bytes.
-  const script = esbuild(path.join(pageFolder, src), ['--bundle', '--format=esm', '--loader:.bin=binary']).trim();
-  return `<script type="module">${inlinable(script, 'script')}</script>`;
+  // The page's modules as one classic script, in the order their imports
+  // give, which runs where its tag stands, as the page is read (a module
+  // would wait for the whole page); the font comes in as its bytes.
+  const firstScreenJson = JSON.stringify(JSON.parse(fs.readFileSync(firstScreen, 'utf8')));
+  const script = esbuild(path.join(pageFolder, src), [
+    '--bundle', '--format=iife', '--loader:.bin=binary', `--define:ANAGRAMOPHONE_FIRST_SCREEN=${firstScreenJson}`,
+  ]).trim();
+  return `<script>${inlinable(script, 'script')}</script>`;
 });
 fs.mkdirSync(path.dirname(output), { recursive: true });
 fs.writeFileSync(output, html);

@@ -8,6 +8,8 @@ const kShift = 1;
 const kCtrl = 2;
 const kAlt = 4;
 const kMeta = 8;
+// Modifiers that make a key one of the browser's own shortcuts.
+export const kShortcutModifiers = kCtrl | kAlt | kMeta;
 
 // Controls of the page that take Enter and the space bar themselves.
 function isPageControl(target) {

@@ -1,11 +1,16 @@
-// Starts the page: loads the font and the shipped word list, runs the game
-// in a fresh module for each start, wires the keys, the controls and the
-// sound, and offers the automation interface window.anagramophone.
+// Starts the page. This script stands in the page right after the screen
+// and runs while the rest is still being read: it puts up at once the first
+// screen the build recorded from the program (the title), so the title is
+// there while the program itself still loads, and offers the automation
+// interface window.anagramophone from then on. Keys pressed meanwhile wait
+// for the program. Once the page is read it wires the controls and the
+// sound, loads the shipped word list and runs the game, in a fresh module
+// for each start.
 
 import { Display, nextPaint } from './display.js';
 import { cellOf, cursorOf, kColumns, kRows } from './frame.js';
 import { GameRun, compileOnce } from './game_run.js';
-import { KeyInput } from './keys.js';
+import { KeyInput, kShortcutModifiers } from './keys.js';
 import { keepPageOffline } from './offline.js';
 import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
@@ -13,23 +18,44 @@ import { addTouchKeys } from './touch_keys.js';
 // The font's bytes, 16 per code, built into the page's script.
 import fontGlyphs from '../fonts/unifont-cp437-8x16.bin';
 
-const kWordListUrl = 'WORD.LST';
+// What the program showed when it first waited for a key, and the Unicode
+// character of every code, as the build recorded them from the program
+// (web/tools/record_first_screen.mjs): {frame (base64), characters}.
+/* global ANAGRAMOPHONE_FIRST_SCREEN */
+const kFirstFrame = Uint8Array.from(atob(ANAGRAMOPHONE_FIRST_SCREEN.frame), (character) => character.charCodeAt(0));
 // Codes that show as blanks when the screen is read as text.
 const kBlankCodes = [0, 32, 255];
+const kCharacters = Array.from(ANAGRAMOPHONE_FIRST_SCREEN.characters, (character, code) =>
+  (kBlankCodes.includes(code) ? ' ' : character));
 
+const kWordListUrl = 'WORD.LST';
+const kShippedListName = 'Shipped word list';
+
+// The page's parts above this script; those below it come once it is read.
 const page = {
   area: document.getElementById('screen-area'),
   canvas: document.getElementById('screen'),
   keyInput: document.getElementById('key-input'),
-  breakButton: document.getElementById('break-button'),
-  wordFile: document.getElementById('word-file'),
-  wordListName: document.getElementById('word-list-name'),
-  restartButton: document.getElementById('restart-button'),
-  screenText: document.getElementById('screen-text'),
-  announcements: document.getElementById('announcements'),
-  touchKeys: document.getElementById('touch-keys'),
-  message: document.getElementById('page-message'),
 };
+
+const display = new Display(page.canvas, page.area, fontGlyphs);
+display.show(kFirstFrame);
+
+const sound = new Sound();
+let screenText = null; // once the page is read
+let wordList = null; // the bytes the next game start reads as WORD.LST
+let wordListName = kShippedListName;
+let run = null; // the run whose module is ready, which takes the keys
+let latest = null; // the run started last, perhaps still loading
+let started = null; // resolves with the run once its module is ready
+// Key events that came before the first run's module was ready, as
+// [key, code, modifiers]; the module's key table reads them once it is.
+let heldKeys = [];
+
+// The frame on the screen: the recorded one until the first run is ready.
+function shownFrame() {
+  return run ? run.frame : kFirstFrame;
+}
 
 async function fetchBytes(url) {
   const response = await fetch(url);
@@ -46,24 +72,14 @@ function bytesOf(data) {
   throw new TypeError('a word list is bytes: a Uint8Array, an ArrayBuffer or an array of numbers');
 }
 
-const sound = new Sound();
-const screenText = new ScreenText(page.screenText, page.announcements);
-let display = null;
-let wordList = null; // the bytes the next game start reads as WORD.LST
-let run = null; // the run whose module is ready, which takes the keys
-let latest = null; // the run started last, perhaps still loading
-let unicode = null;
-let started = null; // resolves with the run once its module is ready
-
 // The screen-reader text catches up with the screen once the frame is
 // painted, so that it never holds up drawing; this settles when it has.
 let screenTextUpdated = Promise.resolve();
 let screenTextPending = false;
 function updateScreenText() {
-  if (screenTextPending) return;
+  if (screenTextPending || !screenText) return;
   screenTextPending = true;
-  // Read through the automation interface, which knows the glyphs once the
-  // module is ready.
+  // Once the program has started, too, which comes first.
   screenTextUpdated = Promise.all([started, nextPaint()]).then(() => {
     screenTextPending = false;
     screenText.show(window.anagramophone.rows(), window.anagramophone.cursor());
@@ -75,6 +91,34 @@ function updateScreenText() {
 function showError(error) {
   page.message.textContent = `The game could not start: ${error.message ?? error}`;
   page.message.hidden = false;
+}
+
+// The key table's answer for a key event; before the first run's module is
+// ready the key is held for it, unless it is one of the browser's shortcuts.
+function keyAction(key, code, modifiers) {
+  if (run) return run.mapKey(key, code, modifiers);
+  if (modifiers & kShortcutModifiers) return null;
+  heldKeys.push([key, code, modifiers]);
+  return { text: [], isBreak: false, keepDefault: false };
+}
+
+function takeKey(text) {
+  if (run) run.pushKey(text);
+}
+
+function takeBreak() {
+  if (run) run.pushBreak();
+}
+
+// Gives the keys held while the module loaded to the run that is now ready.
+function releaseHeldKeys() {
+  const keys = heldKeys;
+  heldKeys = [];
+  for (const [key, code, modifiers] of keys) {
+    const action = run.mapKey(key, code, modifiers);
+    if (action.isBreak) takeBreak();
+    else if (action.text.length > 0) takeKey(action.text);
+  }
 }
 
 function startRun() {
@@ -95,59 +139,29 @@ function startRun() {
   latest = next;
   started = next.start().then(() => {
     run = next;
-    unicode ??= run.unicodeTable().map((character, code) => (kBlankCodes.includes(code) ? ' ' : character));
+    releaseHeldKeys();
     return run;
   });
   started.catch(showError);
   return started;
 }
 
+function showWordListName() {
+  if (page.wordListName) page.wordListName.textContent = wordListName;
+}
+
 function loadWordList(data, name = 'your word list') {
   wordList = bytesOf(data);
   if (latest) latest.replaceWordList(wordList);
-  page.wordListName.textContent = `Word list: ${name}`;
+  wordListName = `Word list: ${name}`;
+  showWordListName();
 }
 
 new KeyInput(page.keyInput, {
-  mapKey: (key, code, modifiers) => (run ? run.mapKey(key, code, modifiers) : null),
-  onKey: (text) => run && run.pushKey(text),
-  onBreak: () => run && run.pushBreak(),
+  mapKey: keyAction,
+  onKey: takeKey,
+  onBreak: takeBreak,
   onFirstInput: () => sound.unlock(),
-});
-
-addTouchKeys(page.touchKeys, {
-  mapKey: (key, code, modifiers) => (run ? run.mapKey(key, code, modifiers) : null),
-  onKey: (text) => run && run.pushKey(text),
-  onBreak: () => run && run.pushBreak(),
-});
-
-page.breakButton.addEventListener('click', () => {
-  if (run) run.pushBreak();
-  // Keys go on to the game, not to the button.
-  page.keyInput.focus({ preventScroll: true });
-});
-page.restartButton.addEventListener('click', () => {
-  startRun();
-  page.keyInput.focus({ preventScroll: true });
-});
-page.wordFile.addEventListener('change', async () => {
-  const file = page.wordFile.files[0];
-  if (file) loadWordList(new Uint8Array(await file.arrayBuffer()), file.name);
-  page.wordFile.value = '';
-});
-// A file dropped beside the screen must not replace the page.
-window.addEventListener('dragover', (event) => event.preventDefault());
-window.addEventListener('drop', (event) => event.preventDefault());
-page.area.addEventListener('dragover', (event) => {
-  event.preventDefault();
-  page.area.classList.add('dropping');
-});
-page.area.addEventListener('dragleave', () => page.area.classList.remove('dropping'));
-page.area.addEventListener('drop', async (event) => {
-  event.preventDefault();
-  page.area.classList.remove('dropping');
-  const file = event.dataTransfer.files[0];
-  if (file) loadWordList(new Uint8Array(await file.arrayBuffer()), file.name);
 });
 
 function checkPosition(row, col) {
@@ -159,16 +173,16 @@ function checkPosition(row, col) {
 // The read-only interface for automation; rows and columns count from 1.
 window.anagramophone = Object.freeze({
   rows() {
-    if (!run) return Array(kRows).fill(' '.repeat(kColumns));
+    const frame = shownFrame();
     return Array.from({ length: kRows }, (_, row) =>
-      Array.from({ length: kColumns }, (_, col) => unicode[run.frame[(row * kColumns + col) * 2]]).join(''));
+      Array.from({ length: kColumns }, (_, col) => kCharacters[frame[(row * kColumns + col) * 2]]).join(''));
   },
   cell(row, col) {
     checkPosition(row, col);
-    return run ? cellOf(run.frame, (row - 1) * kColumns + col - 1) : { code: 0, fg: 0, bg: 0, blink: false };
+    return cellOf(shownFrame(), (row - 1) * kColumns + col - 1);
   },
   cursor() {
-    return run ? cursorOf(run.frame) : { row: 1, col: 1, visible: false, shape: null };
+    return cursorOf(shownFrame());
   },
   ended() {
     return run && run.ended ? { status: run.status } : null;
@@ -183,18 +197,74 @@ window.anagramophone = Object.freeze({
   },
 });
 
+// The rest of the page, once it is read: the controls, the screen-reader
+// text and the touch keys.
+function wirePage() {
+  Object.assign(page, {
+    breakButton: document.getElementById('break-button'),
+    wordFile: document.getElementById('word-file'),
+    wordListName: document.getElementById('word-list-name'),
+    restartButton: document.getElementById('restart-button'),
+    screenText: document.getElementById('screen-text'),
+    announcements: document.getElementById('announcements'),
+    touchKeys: document.getElementById('touch-keys'),
+    message: document.getElementById('page-message'),
+  });
+  screenText = new ScreenText(page.screenText, page.announcements);
+  updateScreenText();
+  showWordListName();
+
+  addTouchKeys(page.touchKeys, { mapKey: keyAction, onKey: takeKey, onBreak: takeBreak });
+
+  page.breakButton.addEventListener('click', () => {
+    takeBreak();
+    // Keys go on to the game, not to the button.
+    page.keyInput.focus({ preventScroll: true });
+  });
+  page.restartButton.addEventListener('click', () => {
+    startRun();
+    page.keyInput.focus({ preventScroll: true });
+  });
+  page.wordFile.addEventListener('change', async () => {
+    const file = page.wordFile.files[0];
+    if (file) loadWordList(new Uint8Array(await file.arrayBuffer()), file.name);
+    page.wordFile.value = '';
+  });
+  // A file dropped beside the screen must not replace the page.
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => event.preventDefault());
+  page.area.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    page.area.classList.add('dropping');
+  });
+  page.area.addEventListener('dragleave', () => page.area.classList.remove('dropping'));
+  page.area.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    page.area.classList.remove('dropping');
+    const file = event.dataTransfer.files[0];
+    if (file) loadWordList(new Uint8Array(await file.arrayBuffer()), file.name);
+  });
+}
+
 // Loads the shipped word list (unless a list of the player's came first),
 // then starts the first game.
 async function boot() {
   compileOnce().catch(() => {}); // compiles while the list arrives; a failure shows later
-  display = new Display(page.canvas, page.area, fontGlyphs);
   const shippedWordList = await fetchBytes(kWordListUrl);
   wordList ??= shippedWordList;
   return startRun();
 }
 
-started = boot();
-keepPageOffline(started.then((run) => run.idle()).then(nextPaint));
-started.catch(showError);
+const pageRead = new Promise((resolve) => {
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
+  else resolve();
+});
+started = pageRead.then(() => {
+  wirePage();
+  const booted = boot();
+  keepPageOffline(booted.then((ready) => ready.idle()).then(nextPaint));
+  booted.catch(showError);
+  return booted;
+});
 // The key field has the focus from the start through its autofocus, which
 // the browser gives at its next rendering, without a layout here and now.
