@@ -60,10 +60,10 @@ html = replaceTag(html, /<script defer src="[^"]+"><\/script>/, () => {
 html = replaceTag(html, /<script type="module" src="([^"]+)"><\/script>/, ([, src]) => {
   // The page's modules as one classic script, in the order their imports
   // give, which runs where its tag stands, as the page is read (a module
-  // would wait for the whole page); the font comes in as its bytes.
+  // would wait for the whole page); the font comes in as base64 text.
   const firstScreenJson = JSON.stringify(JSON.parse(fs.readFileSync(firstScreen, 'utf8')));
   const script = esbuild(path.join(pageFolder, src), [
-    '--bundle', '--format=iife', '--loader:.bin=binary', `--define:ANAGRAMOPHONE_FIRST_SCREEN=${firstScreenJson}`,
+    '--bundle', '--format=iife', '--loader:.bin=base64', `--define:ANAGRAMOPHONE_FIRST_SCREEN=${firstScreenJson}`,
   ]).trim();
   return `<script>${inlinable(script, 'script')}</script>`;
 });

@@ -57,8 +57,10 @@ export class Display {
     // as signed 32-bit numbers, which the engine keeps unboxed.
     this.colours = kPalette.map((rgb) => 0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16));
     // Codes whose glyph has no pixel set.
-    this.blankGlyphs = Array.from({ length: 256 }, (_, code) =>
-      glyphs.subarray(code * kGlyphHeight, (code + 1) * kGlyphHeight).every((bits) => bits === 0));
+    this.blankGlyphs = new Array(256).fill(true);
+    for (let at = 0; at < glyphs.length; at++) {
+      if (glyphs[at] !== 0) this.blankGlyphs[Math.floor(at / kGlyphHeight)] = false;
+    }
     this.frame = new Uint8Array(kFrameSize);
     this.blinking = false; // whether any cell of the frame blinks
     this.dirty = new Uint8Array(kCellCount).fill(1);

@@ -15,14 +15,24 @@ import { keepPageOffline } from './offline.js';
 import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
 import { addTouchKeys } from './touch_keys.js';
-// The font's bytes, 16 per code, built into the page's script.
-import fontGlyphs from '../fonts/unifont-cp437-8x16.bin';
+// The font's bytes, 16 per code, built into the page's script in base64.
+import fontBase64 from '../fonts/unifont-cp437-8x16.bin';
 
 // What the program showed when it first waited for a key, and the Unicode
 // character of every code, as the build recorded them from the program
 // (web/tools/record_first_screen.mjs): {frame (base64), characters}.
 /* global ANAGRAMOPHONE_FIRST_SCREEN */
-const kFirstFrame = Uint8Array.from(atob(ANAGRAMOPHONE_FIRST_SCREEN.frame), (character) => character.charCodeAt(0));
+
+// The bytes that `text` gives in base64; a plain loop, which costs least
+// while the page starts.
+function bytesOfBase64(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+const kFirstFrame = bytesOfBase64(ANAGRAMOPHONE_FIRST_SCREEN.frame);
 // Codes that show as blanks when the screen is read as text.
 const kBlankCodes = [0, 32, 255];
 const kCharacters = Array.from(ANAGRAMOPHONE_FIRST_SCREEN.characters, (character, code) =>
@@ -38,7 +48,7 @@ const page = {
   keyInput: document.getElementById('key-input'),
 };
 
-const display = new Display(page.canvas, page.area, fontGlyphs);
+const display = new Display(page.canvas, page.area, bytesOfBase64(fontBase64));
 display.show(kFirstFrame);
 
 const sound = new Sound();
