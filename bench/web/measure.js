@@ -191,6 +191,8 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   await page.goto(edition.url);
   const first = edition.kind === 'blank' ? { time: NaN } : await firstScreen(page, edition);
   const result = { firstScreenMs: first.time, socketBytes, files: [], keys: [], loadedAt: Date.now() };
+  // The web terminal's screen comes from the game itself, waiting already.
+  result.readyMs = edition.kind === 'term' ? first.time : await page.evaluate(() => window.__bench.ready ?? NaN);
   if (edition.firstScreenOnly) {
     await context.close();
     return result;
@@ -359,6 +361,7 @@ function summarise(visits) {
     firstScreenMs: pick((visit) => visit.firstScreenMs),
     firstScreenMinMs: Math.min(...visits.map((visit) => visit.firstScreenMs)),
     firstScreenMaxMs: Math.max(...visits.map((visit) => visit.firstScreenMs)),
+    readyMs: pick((visit) => visit.readyMs),
     keyMedianMs: median(keys.map((key) => key.ms)),
     keyP90Ms: quantile(keys.map((key) => key.ms), 0.9),
     keyMaxMs: Math.max(...keys.map((key) => key.ms)),
@@ -407,6 +410,7 @@ function printTables(figures, options, names) {
     ['wasm uncompressed, KB', 'wasmRawKB', 1],
     ['WebSocket data to the first screen, KB', 'socketKB', 1],
     ['navigation to first full title screen, ms', 'firstScreenMs', 1],
+    ['navigation to the game waiting for its first key, ms', 'readyMs', 1],
     ['key to paint, median, ms', 'keyMedianMs', 1],
     ['key to paint, p90, ms', 'keyP90Ms', 1],
     ['key to paint, max, ms', 'keyMaxMs', 1],

@@ -21,6 +21,7 @@
     paints: 0,       // paint calls seen, at any time
     pageFrames: 0,   // animation frames the page itself asked for
     firstScreen: null,
+    ready: null,     // web edition: resolves with the time its game first waits
   };
   window.__bench = probe;
 
@@ -95,6 +96,21 @@
   };
 
   if (kind === 'web') {
+    // When the game first waits for a key: the web edition's title may be up
+    // before that, drawn from the build's recording while the program loads.
+    // Read through the automation interface as soon as the page sets it.
+    let api;
+    Object.defineProperty(window, 'anagramophone', {
+      configurable: true,
+      enumerable: true,
+      get: () => api,
+      set: (value) => {
+        api = value;
+        if (value && typeof value.idle === 'function' && !probe.ready) {
+          probe.ready = value.idle().then(() => performance.now());
+        }
+      },
+    });
     const hook = (prototype, names) => {
       if (!prototype) return;
       for (const name of names) {

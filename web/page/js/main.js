@@ -180,33 +180,6 @@ function checkPosition(row, col) {
   }
 }
 
-// The read-only interface for automation; rows and columns count from 1.
-window.anagramophone = Object.freeze({
-  rows() {
-    const frame = shownFrame();
-    return Array.from({ length: kRows }, (_, row) =>
-      Array.from({ length: kColumns }, (_, col) => kCharacters[frame[(row * kColumns + col) * 2]]).join(''));
-  },
-  cell(row, col) {
-    checkPosition(row, col);
-    return cellOf(shownFrame(), (row - 1) * kColumns + col - 1);
-  },
-  cursor() {
-    return cursorOf(shownFrame());
-  },
-  ended() {
-    return run && run.ended ? { status: run.status } : null;
-  },
-  async idle() {
-    const current = await started;
-    await current.idle();
-    await screenTextUpdated;
-  },
-  loadWordList(bytes) {
-    loadWordList(bytes);
-  },
-});
-
 // The rest of the page, once it is read: the controls, the screen-reader
 // text and the touch keys.
 function wirePage() {
@@ -276,5 +249,34 @@ started = pageRead.then(() => {
   booted.catch(showError);
   return booted;
 });
+
+// The read-only interface for automation, offered once the first run is on
+// its way; rows and columns count from 1.
+window.anagramophone = Object.freeze({
+  rows() {
+    const frame = shownFrame();
+    return Array.from({ length: kRows }, (_, row) =>
+      Array.from({ length: kColumns }, (_, col) => kCharacters[frame[(row * kColumns + col) * 2]]).join(''));
+  },
+  cell(row, col) {
+    checkPosition(row, col);
+    return cellOf(shownFrame(), (row - 1) * kColumns + col - 1);
+  },
+  cursor() {
+    return cursorOf(shownFrame());
+  },
+  ended() {
+    return run && run.ended ? { status: run.status } : null;
+  },
+  async idle() {
+    const current = await started;
+    await current.idle();
+    await screenTextUpdated;
+  },
+  loadWordList(bytes) {
+    loadWordList(bytes);
+  },
+});
+
 // The key field has the focus from the start through its autofocus, which
 // the browser gives at its next rendering, without a layout here and now.
