@@ -25,6 +25,14 @@ async function announced() {
   });
 }
 
+// The paragraphs of the visually hidden text of the whole screen.
+function screenText() {
+  return game.page.locator('#screen-text p').allTextContents();
+}
+
+// Marks a step whose keys bring a new screen.
+const kNewScreen = true;
+
 // Every word is APPLE, so the answers are known before the letters show
 // (the summary lists the words of the turns not played too).
 const kWordList = 'APPLE\r\n'.repeat(350);
@@ -38,10 +46,10 @@ test('a whole game is announced, each thing once, from the screens', async () =>
   // depends on the draw.
   const steps = [
     ['', ['ANAGRAMOPHONE II', 'Revised and Distributed by', 'The Anagramophone II team',
-      "for today's terminals, 2026", 'PRESS ANY KEY TO CONTINUE']],
+      "for today's terminals, 2026", 'PRESS ANY KEY TO CONTINUE'], kNewScreen],
     ['x', ['ANAGRAMOPHONE', 'This program will select certain words from its built-in',
       'lists and will scramble the letters.', 'You should try to type in the correct word.',
-      'Press the <SPACE BAR> to start.']],
+      'Press the <SPACE BAR> to start.'], kNewScreen],
     [' ', ['Type your name and press the <ENTER> key:']],
     ['j', ['J']],
     ['x', ['X']],
@@ -63,13 +71,13 @@ test('a whole game is announced, each thing once, from the screens', async () =>
       'Press <Q> to quit']],
     ['q', ['THE GAME IS OVER.', 'JO, YOU DID THE FOLLOWING WORDS:', 'MIXED WORD RIGHT WORD YOUR WORD',
       /^[APLE]{5} APPLE APPLE$/, /^[APLE]{5} \* APPLE P$/, 'APPLE', 'APPLE', 'APPLE', 'THE WORDS MARKED WITH STARS (*) WERE NOT CORRECT.',
-      'Press the <SPACE BAR> to go on.']],
+      'Press the <SPACE BAR> to go on.'], kNewScreen],
     [' ', ['What would you like to do now?', '1) UNSCRAMBLE MORE WORDS', '2) STOP',
-      'Press the number for your choice.']],
+      'Press the number for your choice.'], kNewScreen],
     ['2', []],
   ];
   let before = [];
-  for (const [keys, expected] of steps) {
+  for (const [keys, expected, newScreen] of steps) {
     for (const key of keys === 'Backspace' || keys === 'Enter' ? [keys] : Array.from(keys, (c) => (c === ' ' ? 'Space' : c))) {
       await game.page.keyboard.press(key);
     }
@@ -82,6 +90,8 @@ test('a whole game is announced, each thing once, from the screens', async () =>
       if (line instanceof RegExp) assert.match(added[index], line, `after ${keys}`);
       else assert.equal(added[index], line, `after ${keys}`);
     });
+    // A new screen is announced whole, and the screen's text holds just it.
+    if (newScreen) assert.deepEqual(await screenText(), added, `after ${keys}: the screen's text`);
     before = now;
   }
   assert.deepEqual(await game.page.evaluate(() => window.anagramophone.ended()), { status: 0 });

@@ -104,13 +104,24 @@ export class ScreenText {
     const lines = announcementsFor(this.shown, next);
     const rowsChanged = !this.shown || next.rows.some((row, index) => row !== this.shown.rows[index]);
     this.shown = next;
-    if (rowsChanged) this.screenElement.replaceChildren(...this.paragraphs(next.rows.map(spokenRow).filter(Boolean)));
+    if (rowsChanged) this.showLines(next.rows.map(spokenRow).filter(Boolean));
     if (lines.length > 0) this.announce(lines);
   }
 
   // Starts over for a new run of the game: its first screen is read whole.
   reset() {
     this.shown = null;
+  }
+
+  // Puts `lines` in the screen's text, a paragraph each. Only paragraphs
+  // whose line changed are touched: typing a name changes one.
+  showLines(lines) {
+    const paragraphs = this.screenElement.children;
+    lines.forEach((line, index) => {
+      const paragraph = paragraphs[index] ?? this.screenElement.appendChild(document.createElement('p'));
+      if (paragraph.textContent !== line) paragraph.textContent = line;
+    });
+    while (paragraphs.length > lines.length) paragraphs[paragraphs.length - 1].remove();
   }
 
   announce(lines) {
