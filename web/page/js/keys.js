@@ -5,11 +5,19 @@
 // shortcuts keep working.
 
 const kShift = 1;
-const kCtrl = 2;
+export const kCtrl = 2;
 const kAlt = 4;
 const kMeta = 8;
 // Modifiers that make a key one of the browser's own shortcuts.
 export const kShortcutModifiers = kCtrl | kAlt | kMeta;
+
+// Gives the key table's answer for a key to the game: the break, or the
+// key's text; an answer of nothing (null, or no text) gives nothing.
+export function actOn(action, { onKey, onBreak }) {
+  if (!action) return;
+  if (action.isBreak) onBreak();
+  else if (action.text.length > 0) onKey(action.text);
+}
 
 // Controls of the page that take Enter and the space bar themselves.
 function isPageControl(target) {
@@ -52,8 +60,7 @@ export class KeyInput {
     if (isPageControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
     const action = this.mapKey(event.key, event.code, modifiersOf(event));
     if (!action) return;
-    if (action.isBreak) this.onBreak();
-    else if (action.text.length > 0) this.onKey(action.text);
+    actOn(action, this);
     if (!action.keepDefault) event.preventDefault();
   }
 

@@ -10,7 +10,7 @@
 import { Display, nextPaint } from './display.js';
 import { cellOf, cursorOf, kColumns, kRows } from './frame.js';
 import { GameRun, compileOnce } from './game_run.js';
-import { KeyInput, kShortcutModifiers } from './keys.js';
+import { KeyInput, actOn, kShortcutModifiers } from './keys.js';
 import { keepPageOffline } from './offline.js';
 import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
@@ -125,9 +125,7 @@ function releaseHeldKeys() {
   const keys = heldKeys;
   heldKeys = [];
   for (const [key, code, modifiers] of keys) {
-    const action = run.mapKey(key, code, modifiers);
-    if (action.isBreak) takeBreak();
-    else if (action.text.length > 0) takeKey(action.text);
+    actOn(run.mapKey(key, code, modifiers), { onKey: takeKey, onBreak: takeBreak });
   }
 }
 

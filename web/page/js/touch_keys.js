@@ -3,7 +3,8 @@
 // as the same key pressed on a keyboard would; the text field keeps the
 // focus, so the on-screen keyboard stays up.
 
-const kCtrl = 2;
+import { actOn, kCtrl } from './keys.js';
+
 // label shown, name read out, and the key event it stands for
 const kTouchKeys = [
   { label: 'Esc', name: 'Escape', key: 'Escape', code: 'Escape' },
@@ -28,9 +29,7 @@ export function addTouchKeys(row, { mapKey, onKey, onBreak }) {
     // Taking the focus would put the on-screen keyboard away.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
     button.addEventListener('click', () => {
-      const action = mapKey(touchKey.key, touchKey.code, touchKey.modifiers ?? 0);
-      if (action && action.isBreak) onBreak();
-      else if (action && action.text.length > 0) onKey(action.text);
+      actOn(mapKey(touchKey.key, touchKey.code, touchKey.modifiers ?? 0), { onKey, onBreak });
     });
     row.append(button);
   }
