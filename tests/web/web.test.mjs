@@ -238,11 +238,15 @@ test('the title, the instructions and a name being typed look as stored', async 
 
 // The page puts up the title that the build recorded from the program before
 // its own copy of the program has arrived; a key typed meanwhile waits for it.
+// The browser here lacks a base64 decoder of its own, as older ones do.
 test('the title stands, and a key waits, while the program is still on its way', async () => {
   // A browser of its own without the service worker, which would answer the
   // request for the program from its cache.
   const slow = await WebGame.launch({ context: { serviceWorkers: 'block' } });
   try {
+    await slow.page.addInitScript(() => {
+      delete Uint8Array.fromBase64;
+    });
     let release;
     const arrived = new Promise((resolve) => {
       release = resolve;

@@ -56,11 +56,9 @@ export class Display {
     // Palette entries as the pixels' byte order stores them (RGBA in memory),
     // as signed 32-bit numbers, which the engine keeps unboxed.
     this.colours = kPalette.map((rgb) => 0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16));
-    // Codes whose glyph has no pixel set.
-    this.blankGlyphs = new Array(256).fill(true);
-    for (let at = 0; at < glyphs.length; at++) {
-      if (glyphs[at] !== 0) this.blankGlyphs[Math.floor(at / kGlyphHeight)] = false;
-    }
+    // For each code, whether its glyph has no pixel set; found out the first
+    // time the code is drawn, so the page's start reads only the glyphs shown.
+    this.blankGlyphs = new Array(256).fill(undefined);
     this.frame = new Uint8Array(kFrameSize);
     this.blinking = false; // whether any cell of the frame blinks
     this.dirty = new Uint8Array(kCellCount).fill(1);
@@ -212,7 +210,17 @@ export class Display {
     const index = row * kColumns + column;
     const attribute = this.frame[index * 2 + 1];
     const hidden = (attribute & 0x80) !== 0 && !this.textOn;
-    return hidden || this.blankGlyphs[this.frame[index * 2]] ? this.colours[(attribute >> 4) & 0x07] : null;
+    return hidden || this.isBlank(this.frame[index * 2]) ? this.colours[(attribute >> 4) & 0x07] : null;
+  }
+
+  isBlank(code) {
+    let blank = this.blankGlyphs[code];
+    if (blank === undefined) {
+      blank = true;
+      for (let y = 0; y < kGlyphHeight; y++) if (this.glyphs[code * kGlyphHeight + y] !== 0) blank = false;
+      this.blankGlyphs[code] = blank;
+    }
+    return blank;
   }
 
   // Draws the cell's glyph into the row image.

@@ -3,9 +3,9 @@
 // screen the build recorded from the program (the title), so the title is
 // there while the program itself still loads, and offers the automation
 // interface window.anagramophone from then on. Keys pressed meanwhile wait
-// for the program. Once the page is read it wires the controls and the
-// sound, loads the shipped word list and runs the game, in a fresh module
-// for each start.
+// for the program. Once the page is read and the title painted, it wires
+// the controls and the sound, loads the shipped word list and runs the game,
+// in a fresh module for each start.
 
 import { Display, nextPaint } from './display.js';
 import { cellOf, cursorOf, kColumns, kRows } from './frame.js';
@@ -23,9 +23,10 @@ import fontBase64 from '../fonts/unifont-cp437-8x16.bin';
 // (web/tools/record_first_screen.mjs): {frame (base64), characters}.
 /* global ANAGRAMOPHONE_FIRST_SCREEN */
 
-// The bytes that `text` gives in base64; a plain loop, which costs least
-// while the page starts.
+// The bytes that `text` gives in base64: the engine's own decoder where it
+// has one, else a plain loop, which costs least while the page starts.
 function bytesOfBase64(text) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
   const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
@@ -240,7 +241,8 @@ const pageRead = new Promise((resolve) => {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
   else resolve();
 });
-started = pageRead.then(() => {
+// The title goes out first: what the rest of the page needs waits for it.
+started = pageRead.then(nextPaint).then(() => {
   wirePage();
   const booted = boot();
   keepPageOffline(booted.then((ready) => ready.idle()).then(nextPaint));
