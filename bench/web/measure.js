@@ -3,9 +3,12 @@
 // measures both, one after the other, each in a fresh browser context (no
 // cache), so that the machine's noise falls on both alike; per-round figures
 // are medians over the rounds, key figures are pooled over all rounds.
+// The start of a page varies most from one visit to the next on a busy
+// machine, so each round also starts every page a few more times, in turn,
+// for its first screen alone; the start figures are medians over all starts.
 //
 //   node measure.js --game BINARY --data DIR [--web DIR] [--rounds 5]
-//                   [--keys 40] [--idle-seconds 5]
+//                   [--starts 3] [--keys 40] [--idle-seconds 5]
 'use strict';
 
 const fs = require('fs');
@@ -24,7 +27,7 @@ const kTyped = [
 ];
 
 function parseArguments(argv) {
-  const options = { game: null, data: null, web: null, rounds: 5, keys: 40, 'idle-seconds': 5 };
+  const options = { game: null, data: null, web: null, rounds: 5, starts: 3, keys: 40, 'idle-seconds': 5 };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
     if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
@@ -339,8 +342,11 @@ const kReadings = [
   'settledRendererPrivateKiB', 'workerStoppedRendererPrivateKiB', 'serverRssKiB',
 ];
 
-function summarise(visits) {
+// `visits` are the whole visits, `starts` the visits for the first screen
+// alone; the start figures count both.
+function summarise(visits, starts) {
   const pick = (f) => median(visits.map(f));
+  const everyStart = [...visits, ...starts];
   const files = (test) => (visit) => visit.files.filter((file) => file.status === 200 && test(file.name));
   const total = (select, field) => (visit) => sum(select(visit).map((file) => file[field]));
   const everything = files(() => true);
@@ -358,10 +364,11 @@ function summarise(visits) {
     wasmGzipKB: pick(total(wasm, 'transferred')) / 1000,
     wasmRawKB: pick(total(wasm, 'raw')) / 1000,
     socketKB: pick((visit) => visit.socketBytes) / 1000,
-    firstScreenMs: pick((visit) => visit.firstScreenMs),
-    firstScreenMinMs: Math.min(...visits.map((visit) => visit.firstScreenMs)),
-    firstScreenMaxMs: Math.max(...visits.map((visit) => visit.firstScreenMs)),
-    readyMs: pick((visit) => visit.readyMs),
+    firstScreenMs: median(everyStart.map((visit) => visit.firstScreenMs)),
+    firstScreenMinMs: Math.min(...everyStart.map((visit) => visit.firstScreenMs)),
+    firstScreenMaxMs: Math.max(...everyStart.map((visit) => visit.firstScreenMs)),
+    startCount: everyStart.length,
+    readyMs: median(everyStart.map((visit) => visit.readyMs)),
     keyMedianMs: median(keys.map((key) => key.ms)),
     keyP90Ms: quantile(keys.map((key) => key.ms), 0.9),
     keyMaxMs: Math.max(...keys.map((key) => key.ms)),
@@ -430,7 +437,7 @@ function printTables(figures, options, names) {
     ['the same with the idle service worker stopped, KiB', 'workerStoppedRendererPrivateKiB', 0],
     ['server side RSS (pty bridge + game), KiB', 'serverRssKiB', 0],
   ];
-  const title = `figure (median of ${options.rounds} rounds; keys pooled: ${term.keyCount})`;
+  const title = `figure (median of ${options.rounds} rounds; starts: ${term.startCount}; keys pooled: ${term.keyCount})`;
   const shown = names.filter((name) => figures[name]);
   const withRatio = Boolean(web);
   console.log(`| ${title} | ${shown.join(' | ')} |${withRatio ? ' web / terminal |' : ''}`);
@@ -443,8 +450,8 @@ function printTables(figures, options, names) {
   for (const name of shown) {
     if (!Number.isFinite(figures[name].firstScreenMs)) continue;
     console.log(
-      `\n${name}: first screen over the rounds from ${format(figures[name].firstScreenMinMs, 1)} ` +
-        `to ${format(figures[name].firstScreenMaxMs, 1)} ms`,
+      `\n${name}: first screen over ${figures[name].startCount} starts from ` +
+        `${format(figures[name].firstScreenMinMs, 1)} to ${format(figures[name].firstScreenMaxMs, 1)} ms`,
     );
   }
   for (const name of ['web edition', 'web terminal'].filter((name) => shown.includes(name))) {
@@ -473,6 +480,7 @@ async function main() {
   // Read by the probe as the web edition is; only its first screen counts.
   editions.push({ name: 'least page', kind: 'web', url: `${base}/least/`, firstScreenOnly: true });
   const visits = Object.fromEntries(editions.map((edition) => [edition.name, []]));
+  const starts = Object.fromEntries(editions.map((edition) => [edition.name, []]));
   const offline = [];
   const browserVersion = browser.version();
   try {
@@ -483,6 +491,12 @@ async function main() {
           offline.push(await offlineVisit(browser, edition, probeSource));
         }
       }
+      for (let start = 0; start < options.starts; start++) {
+        for (const edition of editions.filter((each) => each.kind !== 'blank')) {
+          const startOnly = { ...edition, firstScreenOnly: true };
+          starts[edition.name].push(await visit(browser, startOnly, options, probeSource, server.pid));
+        }
+      }
       process.stderr.write(`round ${round} of ${options.rounds} done\n`);
     }
   } finally {
@@ -491,7 +505,7 @@ async function main() {
   }
   const loadAfter = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
   console.log(`Chromium ${browserVersion}, headless; load average before the run ${loadBefore}, after it ${loadAfter}\n`);
-  const figures = Object.fromEntries(Object.entries(visits).map(([name, list]) => [name, summarise(list)]));
+  const figures = Object.fromEntries(Object.entries(visits).map(([name, list]) => [name, summarise(list, starts[name])]));
   printTables(figures, options, ['web edition', 'web edition, no worker', 'web terminal', 'empty page', 'least page']);
   const cached = summariseOffline(offline);
   if (cached) {
