@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // Writes the page as one file: the stylesheet, the program's glue script and
 // the page's modules (bundled together with the font they import) go inline
-// into index.html, minified. The browser then needs three requests before
-// the first screen (the page, the wasm, the word list) where separate files
-// took fifteen, which a browser asks for six at a time from one server.
+// into index.html, minified. The browser then needs one request for the
+// first screen and two more for the game (the wasm, the word list) where
+// separate files took fifteen, which a browser asks for six at a time from
+// one server.
 //
 //   node assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN
 //

@@ -12,8 +12,10 @@ const kWasmUrl = 'anagramophone.wasm';
 // The compiled program, shared by every run: a new game only instantiates it.
 let compiled = null;
 
-// Fetches and compiles the program, once; later calls share the first. The
-// page itself may have started that already, as window.anagramophoneCompiling.
+// Fetches and compiles the program, once; later calls share the first. Where
+// the page's modules run outside a browser (the build's recording of the
+// first screen), a compile already under way comes as
+// window.anagramophoneCompiling.
 export function compileOnce() {
   const started = window.anagramophoneCompiling ?? WebAssembly.compileStreaming(fetch(kWasmUrl));
   compiled ??= started.catch(async () => {
