@@ -186,7 +186,13 @@ test('menu 1 starts a second game at the instructions, with the word list loaded
   assert.ok(words.some((word) => sorted(word) === sorted(scrambled)), `${scrambled} is no word of the loaded list scrambled`);
 });
 
+// The program is fetched and compiled once; each start only instantiates it.
 test('after the end the page starts the game again without reloading', async () => {
+  const programRequests = [];
+  const countProgram = (request) => {
+    if (new URL(request.url()).pathname.endsWith('/anagramophone.wasm')) programRequests.push(request.url());
+  };
+  game.page.on('request', countProgram);
   await playAndCompare('x pat{Enter}yq{Enter}q 2');
   assert.equal(await game.page.isVisible('#restart-button'), true);
   await game.page.evaluate(() => { window.notReloaded = true; });
@@ -197,6 +203,8 @@ test('after the end the page starts the game again without reloading', async () 
   assert.equal(await game.page.evaluate(() => window.notReloaded), true);
   assert.equal(await game.page.isVisible('#restart-button'), false);
   assert.deepEqual(await game.play('x|'), oracle('x|'));
+  game.page.off('request', countProgram);
+  assert.equal(programRequests.length, 1);
 });
 
 // The screen with a strip of the border around it, as the page shows it.

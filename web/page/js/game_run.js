@@ -17,12 +17,14 @@ let compiled = null;
 // first screen), a compile already under way comes as
 // window.anagramophoneCompiling.
 export function compileOnce() {
-  const started = window.anagramophoneCompiling ?? WebAssembly.compileStreaming(fetch(kWasmUrl));
-  compiled ??= started.catch(async () => {
-    // A server that does not label the file as wasm defeats streaming.
-    const response = await fetch(kWasmUrl);
-    return WebAssembly.compile(await response.arrayBuffer());
-  });
+  if (!compiled) {
+    const started = window.anagramophoneCompiling ?? WebAssembly.compileStreaming(fetch(kWasmUrl));
+    compiled = started.catch(async () => {
+      // A server that does not label the file as wasm defeats streaming.
+      const response = await fetch(kWasmUrl);
+      return WebAssembly.compile(await response.arrayBuffer());
+    });
+  }
   return compiled;
 }
 
