@@ -130,6 +130,12 @@ async function startServer(options) {
 
 // --- one measured visit --------------------------------------------------------
 
+// Resolves once `test()` holds, or after `limitMs` at the latest.
+async function waitFor(test, limitMs) {
+  const end = Date.now() + limitMs;
+  while (!test() && Date.now() < end) await sleep(20);
+}
+
 async function waitForText(page, text) {
   await page.waitForFunction((t) => window.__bench.rows().some((row) => row.includes(t)), text, {
     polling: 50,
@@ -184,6 +190,11 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   const page = await context.newPage();
   const responses = [];
   page.on('response', (response) => responses.push(response));
+  // Requests not yet finished: the files of a start are read once these are.
+  const pending = new Set();
+  page.on('request', (request) => pending.add(request));
+  page.on('requestfinished', (request) => pending.delete(request));
+  page.on('requestfailed', (request) => pending.delete(request));
   let socketBytes = 0;
   page.on('websocket', (socket) =>
     socket.on('framereceived', ({ payload }) => {
@@ -200,6 +211,9 @@ async function visit(browser, edition, options, probeSource, serverPid) {
     await context.close();
     return result;
   }
+  // The files of the start: all that the page asked for up to now, once
+  // they have come (the word list may still be on its way).
+  await waitFor(() => pending.size === 0, 10000);
   for (const response of responses.slice()) {
     const sizes = await response.request().sizes();
     const body = await response.body().catch(() => Buffer.alloc(0));
