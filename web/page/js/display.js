@@ -58,7 +58,7 @@ export class Display {
     this.colours = kPalette.map((rgb) => 0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16));
     // For each code, whether its glyph has no pixel set; found out the first
     // time the code is drawn, so the page's start reads only the glyphs shown.
-    this.blankGlyphs = new Array(256).fill(undefined);
+    this.blankGlyphs = new Array(256).fill(null);
     this.frame = new Uint8Array(kFrameSize);
     this.blinking = false; // whether any cell of the frame blinks
     this.dirty = new Uint8Array(kCellCount).fill(1);
@@ -214,13 +214,9 @@ export class Display {
   }
 
   isBlank(code) {
-    let blank = this.blankGlyphs[code];
-    if (blank === undefined) {
-      blank = true;
-      for (let y = 0; y < kGlyphHeight; y++) if (this.glyphs[code * kGlyphHeight + y] !== 0) blank = false;
-      this.blankGlyphs[code] = blank;
-    }
-    return blank;
+    this.blankGlyphs[code] ??=
+      this.glyphs.subarray(code * kGlyphHeight, (code + 1) * kGlyphHeight).every((bits) => bits === 0);
+    return this.blankGlyphs[code];
   }
 
   // Draws the cell's glyph into the row image.
