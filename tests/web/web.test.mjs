@@ -100,7 +100,7 @@ test('pasted text and text from an input method arrive as typed keys', async () 
   assert.equal(await game.page.inputValue('#key-input'), '');
 });
 
-test('the refusal and the beep sound as tones, only after the first key', async () => {
+test('the refusal and the beep sound as tones, only after the first key, and free the audio once quiet', async () => {
   await game.page.addInitScript(() => {
     window.tonesStarted = [];
     window.OscillatorNode = class extends OscillatorNode {
@@ -109,20 +109,32 @@ test('the refusal and the beep sound as tones, only after the first key', async 
         window.tonesStarted.push(options.frequency);
       }
     };
-    window.audioContexts = 0;
+    window.audioContexts = { opened: 0, open: 0 };
     window.AudioContext = class extends AudioContext {
       constructor(...rest) {
         super(...rest);
-        window.audioContexts++;
+        window.audioContexts.opened++;
+        window.audioContexts.open++;
+      }
+      close() {
+        window.audioContexts.open--;
+        return super.close();
       }
     };
   });
   await game.open();
-  assert.equal(await game.page.evaluate(() => window.audioContexts), 0);
+  // Keys that sound nothing open no audio.
+  await game.play('x ');
+  assert.deepEqual(await game.page.evaluate(() => window.audioContexts), { opened: 0, open: 0 });
   // Home is refused in line entry; Ctrl+G types the bell, which beeps.
-  await game.play('x {Home}{Control+g}');
+  await game.play('{Home}{Control+g}');
   await game.page.waitForFunction(() => window.tonesStarted.length === 2);
   assert.deepEqual(await game.page.evaluate(() => window.tonesStarted), [400, 800]);
+  // Both tones shared one context, closed once they had been quiet a while.
+  await game.page.waitForFunction(() => window.audioContexts.open === 0);
+  assert.equal(await game.page.evaluate(() => window.audioContexts.opened), 1);
+  await game.play('{Home}');
+  await game.page.waitForFunction(() => window.tonesStarted.length === 3);
 });
 
 test('Ctrl+C in line entry stops the program', async () => {

@@ -36,14 +36,14 @@ export class KeyInput {
   // `textInput` is the invisible text field over the screen that an input
   // method or an on-screen keyboard types into. `mapKey(key, code,
   // modifiers)` answers {text, isBreak, keepDefault} or null before the
-  // game is loaded; `onKey(text)`, `onBreak()` and `onFirstInput()` are
-  // called as keys arrive.
-  constructor(textInput, { mapKey, onKey, onBreak, onFirstInput }) {
+  // game is loaded; `onKey(text)` and `onBreak()` are called as keys
+  // arrive, and `onInput()` on every key or touch, before anything else.
+  constructor(textInput, { mapKey, onKey, onBreak, onInput }) {
     this.textInput = textInput;
     this.mapKey = mapKey;
     this.onKey = onKey;
     this.onBreak = onBreak;
-    this.onFirstInput = onFirstInput;
+    this.onInput = onInput;
     window.addEventListener('keydown', (event) => this.keyDown(event));
     window.addEventListener('paste', (event) => this.paste(event));
     textInput.addEventListener('beforeinput', (event) => this.beforeInput(event));
@@ -51,11 +51,11 @@ export class KeyInput {
     textInput.addEventListener('input', (event) => {
       if (!event.isComposing) textInput.value = '';
     });
-    window.addEventListener('pointerdown', () => this.onFirstInput());
+    window.addEventListener('pointerdown', () => this.onInput());
   }
 
   keyDown(event) {
-    this.onFirstInput();
+    this.onInput();
     if (event.isComposing || event.key === 'Process' || event.key === 'Unidentified') return;
     if (isPageControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
     const action = this.mapKey(event.key, event.code, modifiersOf(event));

@@ -170,7 +170,7 @@ new KeyInput(page.keyInput, {
   mapKey: keyAction,
   onKey: takeKey,
   onBreak: takeBreak,
-  onFirstInput: () => sound.unlock(),
+  onInput: () => sound.unlock(),
 });
 
 function checkPosition(row, col) {
