@@ -95,7 +95,7 @@ export class Display {
       this.markCursor();
       this.cursorOn = true; // a moved cursor shows at once
     }
-    this.frame = Uint8Array.from(frame);
+    this.frame.set(frame);
     if (cursorMoved) this.markCursor();
     if (frame[kBorder] !== this.border) {
       this.border = frame[kBorder];

@@ -92,8 +92,10 @@ export class GameRun {
         this.breakPending = false;
         return pending;
       },
+      // Copied into the run's one frame: a new array for each frame would
+      // leave its bytes outside the engine's heap until a collection.
       show: (frame) => {
-        this.frame = Uint8Array.from(frame);
+        this.frame.set(frame);
         this.onFrame(this.frame);
       },
       sound: (tone) => this.onSound(tone),
