@@ -20,6 +20,7 @@ const { chromium } = require('playwright-core');
 const kChromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
 const kClockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
 const kSettledMs = 40000; // from the first screen to the second memory reading
+const kWorkerIdleStopMs = 30000; // a browser stops a service worker this long after its last event
 const kNameRow = 2; // 0-based: the name's line entry, below the question
 const kTyped = [
   { key: 'a', row: ' A' },
@@ -162,6 +163,25 @@ async function pageMetrics(cdp) {
   return Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
 }
 
+// What the browser does over `seconds` while the page waits: CPU of its
+// processes and of the server side, the page's main-thread work, paints and
+// animation frames; and the JavaScript heap at the end.
+async function readIdle(page, cdp, seconds, browserPids, serverGamePids) {
+  const counters = () => page.evaluate(() => ({ paints: window.__bench.paints, pageFrames: window.__bench.pageFrames }));
+  const before = { table: readProcesses(), metrics: await pageMetrics(cdp), counters: await counters() };
+  await sleep(seconds * 1000);
+  const after = { table: readProcesses(), metrics: await pageMetrics(cdp), counters: await counters() };
+  const cpu = (pids) => (cpuSeconds(after.table, pids) - cpuSeconds(before.table, pids)) / seconds;
+  return {
+    browserCpu: cpu(browserPids),
+    serverCpu: cpu(serverGamePids),
+    mainThreadMsPerS: ((after.metrics.TaskDuration - before.metrics.TaskDuration) * 1000) / seconds,
+    paints: after.counters.paints - before.counters.paints,
+    pageFrames: after.counters.pageFrames - before.counters.pageFrames,
+    jsHeapKiB: after.metrics.JSHeapUsedSize / 1024,
+  };
+}
+
 // The renderer that runs the page: the one process that works while the page
 // spins for a moment (a spare renderer may stand beside it).
 async function findRenderer(page, browserPids) {
@@ -242,18 +262,13 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   const ownPids = new Set([serverPid, ...descendants(readProcesses(), serverPid)]);
   const browserPids = descendants(readProcesses(), process.pid).filter((pid) => !ownPids.has(pid));
   const serverGamePids = descendants(readProcesses(), serverPid);
-  const counters = () => page.evaluate(() => ({ paints: window.__bench.paints, pageFrames: window.__bench.pageFrames }));
-  const before = { table: readProcesses(), metrics: await pageMetrics(cdp), counters: await counters() };
-  await sleep(options['idle-seconds'] * 1000);
-  const after = { table: readProcesses(), metrics: await pageMetrics(cdp), counters: await counters() };
-  const seconds = options['idle-seconds'];
-  result.idleBrowserCpu = (cpuSeconds(after.table, browserPids) - cpuSeconds(before.table, browserPids)) / seconds;
-  result.idleServerCpu =
-    (cpuSeconds(after.table, serverGamePids) - cpuSeconds(before.table, serverGamePids)) / seconds;
-  result.idleMainThreadMsPerS = ((after.metrics.TaskDuration - before.metrics.TaskDuration) * 1000) / seconds;
-  result.idlePaints = after.counters.paints - before.counters.paints;
-  result.idlePageFrames = after.counters.pageFrames - before.counters.pageFrames;
-  result.jsHeapKiB = after.metrics.JSHeapUsedSize / 1024;
+  const idle = await readIdle(page, cdp, options['idle-seconds'], browserPids, serverGamePids);
+  result.idleBrowserCpu = idle.browserCpu;
+  result.idleServerCpu = idle.serverCpu;
+  result.idleMainThreadMsPerS = idle.mainThreadMsPerS;
+  result.idlePaints = idle.paints;
+  result.idlePageFrames = idle.pageFrames;
+  result.jsHeapKiB = idle.jsHeapKiB;
   const renderer = await findRenderer(page, browserPids);
   result.rendererRssKiB = rssKiB(renderer);
   result.rendererPrivateKiB = privateKiB(renderer);
@@ -264,9 +279,17 @@ async function visit(browser, edition, options, probeSource, serverPid) {
     return result;
   }
 
-  // Key to paint in the name entry: a letter and Backspace in turn.
+  // Idle again once a key has been played: the screen that asks for the
+  // space bar does not blink either.
   await page.keyboard.press('x');
   await waitForText(page, 'Press the <SPACE BAR> to start.');
+  await sleep(1000);
+  const played = await readIdle(page, cdp, options['idle-seconds'], browserPids, serverGamePids);
+  result.playedIdleBrowserCpu = played.browserCpu;
+  result.playedIdleMainThreadMsPerS = played.mainThreadMsPerS;
+  result.playedIdlePaints = played.paints;
+
+  // Key to paint in the name entry: a letter and Backspace in turn.
   await page.keyboard.press(' ');
   await waitForText(page, 'Type your name');
   for (let i = 0; i < options.keys; i++) {
@@ -284,12 +307,14 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   result.settledRendererRssKiB = rssKiB(renderer);
   result.settledRendererPrivateKiB = privateKiB(renderer);
   result.settledJsHeapKiB = (await pageMetrics(cdp)).JSHeapUsedSize / 1024;
-  // The browser stops an idle service worker, but never one that automation
-  // is attached to, as playwright is here: stop it as the browser would, and
-  // read again.
+  // The browser stops an idle service worker 30 s after its last event, but
+  // never one that automation is attached to, as playwright is here: stop
+  // it as the browser would, and read again as long after as the browser's
+  // stop comes before the reading at 40 s (the worker's last event comes
+  // in the page's first second).
   await cdp.send('ServiceWorker.enable');
   await cdp.send('ServiceWorker.stopAllWorkers');
-  await sleep(2000);
+  await sleep(kSettledMs - kWorkerIdleStopMs);
   result.workerStoppedRendererPrivateKiB = privateKiB(renderer);
   await context.close();
   return result;
@@ -352,6 +377,7 @@ const sum = (values) => values.reduce((a, b) => a + b, 0);
 // The figures a visit reads directly, summed up as their medians.
 const kReadings = [
   'idleBrowserCpu', 'idleMainThreadMsPerS', 'idlePaints', 'idlePageFrames', 'idleServerCpu',
+  'playedIdleBrowserCpu', 'playedIdleMainThreadMsPerS', 'playedIdlePaints',
   'jsHeapKiB', 'rendererRssKiB', 'rendererPrivateKiB', 'settledJsHeapKiB', 'settledRendererRssKiB',
   'settledRendererPrivateKiB', 'workerStoppedRendererPrivateKiB', 'serverRssKiB',
 ];
@@ -442,13 +468,17 @@ function printTables(figures, options, names) {
     ['idle paints (draw calls or row changes)', 'idlePaints', 0],
     ['idle animation frames asked for by the page', 'idlePageFrames', 0],
     ['idle CPU, server side (pty + game), share of a core', 'idleServerCpu', 4],
+    ['idle after the first key: CPU, browser (all processes), share of a core', 'playedIdleBrowserCpu', 4],
+    ['idle after the first key: main thread busy, ms per s', 'playedIdleMainThreadMsPerS', 2],
+    ['idle after the first key: paints', 'playedIdlePaints', 0],
     ['JS heap used, KiB', 'jsHeapKiB', 0],
     ['renderer RSS, KiB', 'rendererRssKiB', 0],
     ['renderer private memory (unshared), KiB', 'rendererPrivateKiB', 0],
     ['40 s after the first screen: JS heap used, KiB', 'settledJsHeapKiB', 0],
     ['40 s after the first screen: renderer RSS, KiB', 'settledRendererRssKiB', 0],
     ['40 s after the first screen: renderer private memory, KiB', 'settledRendererPrivateKiB', 0],
-    ['the same with the idle service worker stopped, KiB', 'workerStoppedRendererPrivateKiB', 0],
+    [`the same, ${(kSettledMs - kWorkerIdleStopMs) / 1000} s after the idle service worker stopped, KiB`,
+      'workerStoppedRendererPrivateKiB', 0],
     ['server side RSS (pty bridge + game), KiB', 'serverRssKiB', 0],
   ];
   const title = `figure (median of ${options.rounds} rounds; starts: ${term.startCount}; keys pooled: ${term.keyCount})`;
