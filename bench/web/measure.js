@@ -182,23 +182,27 @@ async function readIdle(page, cdp, seconds, browserPids, serverGamePids) {
   };
 }
 
-// The renderer that runs the page: the one process that works while the page
-// spins for a moment (a spare renderer may stand beside it).
-async function findRenderer(page, browserPids) {
-  const before = readProcesses();
-  await page.evaluate(() => {
-    const end = performance.now() + 300;
-    while (performance.now() < end);
+// The renderer that runs the page, as the browser's own trace names it. A
+// trace of a moment is all it takes and leaves the page as it was; making
+// the page work to see which process gets busy would not: a hot loop brings
+// in the engine's optimising compiler, whose code and threads then count in
+// the reading, for a page that would never have needed them.
+async function findRenderer(cdp) {
+  const events = [];
+  const collect = ({ value }) => events.push(...value);
+  cdp.on('Tracing.dataCollected', collect);
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', {
+    traceConfig: { includedCategories: ['disabled-by-default-devtools.timeline'] },
+    transferMode: 'ReportEvents',
   });
-  const after = readProcesses();
-  let best = null;
-  let bestDelta = -1;
-  for (const pid of browserPids) {
-    if (!before.has(pid) || !after.has(pid)) continue;
-    const delta = after.get(pid).cpuTicks - before.get(pid).cpuTicks;
-    if (delta > bestDelta) [best, bestDelta] = [pid, delta];
-  }
-  return best;
+  await cdp.send('Tracing.end');
+  await complete;
+  cdp.off('Tracing.dataCollected', collect);
+  const started = events.find((event) => event.name === 'TracingStartedInBrowser' && event.args.data?.frames);
+  const main = started?.args.data.frames.find((frame) => frame.isOutermostMainFrame);
+  if (!main) throw new Error("the trace does not name the page's renderer");
+  return main.processId;
 }
 
 async function visit(browser, edition, options, probeSource, serverPid) {
@@ -269,7 +273,7 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   result.idlePaints = idle.paints;
   result.idlePageFrames = idle.pageFrames;
   result.jsHeapKiB = idle.jsHeapKiB;
-  const renderer = await findRenderer(page, browserPids);
+  const renderer = await findRenderer(cdp);
   result.rendererRssKiB = rssKiB(renderer);
   result.rendererPrivateKiB = privateKiB(renderer);
   result.serverRssKiB = serverGamePids.reduce((sum, pid) => sum + rssKiB(pid), 0);
