@@ -35,4 +35,34 @@ TEST(WebFrameTest, CarriesCellsCursorAndBorderAsThePageReadsThem) {
   EXPECT_EQ(out[frame::kBorder], 12);
 }
 
+uint32_t ChangedRows(const web::Frame& out) {
+  uint32_t rows = 0;
+  for (int byte = 0; byte < frame::kChangedRowsBytes; ++byte)
+    rows |= uint32_t{out[frame::kChangedRows + byte]} << (8 * byte);
+  return rows;
+}
+
+// The page redraws and rereads only the rows the frame marks: a change of
+// code or of colour alone marks its row, and nothing else is marked.
+TEST(WebFrameTest, MarksTheRowsThatChangedSinceTheFrameBefore) {
+  console::TextScreen screen;
+  web::Frame out{};
+  web::WriteFrame(screen, out);
+  web::WriteFrame(screen, out);
+  EXPECT_EQ(ChangedRows(out), 0u);
+
+  screen.Locate(25, 80);
+  screen.WriteChar('Z');
+  screen.Locate(2, 1);
+  screen.SetColor(4, 0, 0);
+  screen.WriteChar(' ');  // a blank as before, in another colour
+  screen.Locate(20, 5);   // the cursor alone marks no row
+  web::WriteFrame(screen, out);
+  EXPECT_EQ(ChangedRows(out), (1u << 24) | (1u << 1));
+
+  web::MarkAllRowsChanged(out);
+  EXPECT_EQ(ChangedRows(out), frame::kAllRows);
+  EXPECT_EQ(frame::kAllRows, 0x1FFFFFFu);
+}
+
 }  // namespace

@@ -17,14 +17,24 @@ constexpr int kCursorRow = console::kRows * console::kColumns * kCellBytes;
 constexpr int kCursorColumn = kCursorRow + 1;
 constexpr int kCursorShape = kCursorRow + 2;  // 0 hidden, 1 underline, 2 half block
 constexpr int kBorder = kCursorRow + 3;
-constexpr int kSize = kCursorRow + 4;
+// Four bytes, least significant first: bit r - 1 is set for each row r
+// whose cells differ from the frame written before, so that the page's
+// work for a key is the row it changed, not the whole screen.
+constexpr int kChangedRows = kCursorRow + 4;
+constexpr int kChangedRowsBytes = 4;
+constexpr int kSize = kChangedRows + kChangedRowsBytes;
+constexpr uint32_t kAllRows = (uint32_t{1} << console::kRows) - 1;
 constexpr int kBackgroundShift = 4;
 constexpr uint8_t kBlinkBit = 0x80;
 }  // namespace frame
 
 using Frame = std::array<uint8_t, frame::kSize>;
 
-// Fills `out` with the screen's cells, cursor and border.
+// Fills `out` with the screen's cells, cursor and border, and marks the rows
+// whose cells differ from what `out` held.
 void WriteFrame(const console::TextScreen& screen, Frame& out);
+
+// Marks every row of `out` as changed: for a frame that follows no other.
+void MarkAllRowsChanged(Frame& out);
 
 }  // namespace web

@@ -80,6 +80,9 @@ void WebHost::ConnectBreak(console::BreakFlag& flag) { break_ = &flag; }
 
 void WebHost::Show(const console::TextScreen& screen) {
   WriteFrame(screen, frame_);
+  // The page may show something else before this run's first frame.
+  if (!shown_) MarkAllRowsChanged(frame_);
+  shown_ = true;
   ShowPageFrame(frame_.data(), static_cast<int>(frame_.size()));
 }
 

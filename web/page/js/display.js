@@ -2,9 +2,12 @@
 // font in the 16 colours of the PC palette, blinking cells, the cursor in
 // its shape, and the border colour around the screen. It repaints only
 // what changed, in the next animation frame, and runs timers only while
-// something blinks, so an unchanging screen costs nothing.
+// something blinks, so an unchanging screen costs nothing. Its work for a
+// frame is the rows the frame marks as changed: a typed key costs a row.
 
-import { kBorder, kCellCount, kColumns, kCursorColumn, kCursorRow, kCursorShape, kFrameSize, kRows } from './frame.js';
+import {
+  changedRowsOf, kAllRows, kBorder, kCellCount, kColumns, kCursorColumn, kCursorRow, kCursorShape, kFrameSize, kRows,
+} from './frame.js';
 
 export const kPalette = [
   0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
@@ -60,9 +63,9 @@ export class Display {
     // time the code is drawn, so the page's start reads only the glyphs shown.
     this.blankGlyphs = new Array(256).fill(null);
     this.frame = new Uint8Array(kFrameSize);
-    this.blinking = false; // whether any cell of the frame blinks
+    this.blinkRows = 0; // the rows with a blinking cell, as a mask
     this.dirty = new Uint8Array(kCellCount).fill(1);
-    this.anyDirty = true;
+    this.dirtyRows = kAllRows; // the rows with a cell to repaint, as a mask
     this.textOn = true;
     this.cursorOn = true;
     this.border = -1;
@@ -80,15 +83,20 @@ export class Display {
     window.addEventListener('resize', () => this.resize());
   }
 
-  // Takes a new frame; marks the cells that differ from the shown one.
-  show(frame) {
+  // Takes a new frame; marks the cells that differ from the shown one, in
+  // the rows `changedRows` names (a mask; the frame's own by default, which
+  // holds when this display showed the frame before it).
+  show(frame, changedRows = changedRowsOf(frame)) {
     const old = this.frame;
-    let blinking = false;
-    for (let i = 0; i < kCellCount; i++) {
-      if (old[i * 2] !== frame[i * 2] || old[i * 2 + 1] !== frame[i * 2 + 1]) this.markCell(i);
-      if (frame[i * 2 + 1] & 0x80) blinking = true;
+    for (let row = 0; row < kRows; row++) {
+      if (!(changedRows & (1 << row))) continue;
+      let blinks = false;
+      for (let i = row * kColumns; i < (row + 1) * kColumns; i++) {
+        if (old[i * 2] !== frame[i * 2] || old[i * 2 + 1] !== frame[i * 2 + 1]) this.markCell(i);
+        if (frame[i * 2 + 1] & 0x80) blinks = true;
+      }
+      this.blinkRows = blinks ? this.blinkRows | (1 << row) : this.blinkRows & ~(1 << row);
     }
-    this.blinking = blinking;
     const cursorMoved = old[kCursorRow] !== frame[kCursorRow] || old[kCursorColumn] !== frame[kCursorColumn] ||
       old[kCursorShape] !== frame[kCursorShape];
     if (cursorMoved) {
@@ -107,7 +115,7 @@ export class Display {
 
   markCell(index) {
     this.dirty[index] = 1;
-    this.anyDirty = true;
+    this.dirtyRows |= 1 << Math.floor(index / kColumns);
   }
 
   markCursor() {
@@ -123,7 +131,7 @@ export class Display {
   // Runs each blink timer only while something on the screen blinks.
   updateTimers() {
     const steady = kReduceMotion.matches;
-    const textBlinks = !steady && this.blinking;
+    const textBlinks = !steady && this.blinkRows !== 0;
     if (textBlinks && !this.textTimer) {
       this.textTimer = setInterval(() => this.toggleText(), kTextBlinkMs);
     } else if (!textBlinks && this.textTimer) {
@@ -143,7 +151,10 @@ export class Display {
 
   toggleText() {
     this.textOn = !this.textOn;
-    for (let i = 0; i < kCellCount; i++) if (this.frame[i * 2 + 1] & 0x80) this.markCell(i);
+    for (let row = 0; row < kRows; row++) {
+      if (!(this.blinkRows & (1 << row))) continue;
+      for (let i = row * kColumns; i < (row + 1) * kColumns; i++) if (this.frame[i * 2 + 1] & 0x80) this.markCell(i);
+    }
     this.requestPaint();
   }
 
@@ -154,7 +165,7 @@ export class Display {
   }
 
   requestPaint() {
-    if (this.paintRequested || !this.anyDirty) return;
+    if (this.paintRequested || this.dirtyRows === 0) return;
     this.paintRequested = true;
     requestAnimationFrame(() => this.paint());
   }
@@ -163,8 +174,10 @@ export class Display {
   // puts them on the canvas.
   paint() {
     this.paintRequested = false;
-    this.anyDirty = false;
+    const dirtyRows = this.dirtyRows;
+    this.dirtyRows = 0;
     for (let row = 0; row < kRows; row++) {
+      if (!(dirtyRows & (1 << row))) continue;
       const first = row * kColumns;
       let left = 0;
       while (left < kColumns && !this.dirty[first + left]) left++;

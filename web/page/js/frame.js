@@ -1,6 +1,7 @@
 // The frame the game hands the page at every screen update, as the web
-// host lays it out (web/web_host.h): two bytes per cell (code, attribute),
-// then the cursor's row, column and shape, then the border colour.
+// host lays it out (web/frame.h): two bytes per cell (code, attribute),
+// then the cursor's row, column and shape, the border colour, and the rows
+// that changed since the frame before.
 
 export const kRows = 25;
 export const kColumns = 80;
@@ -9,7 +10,10 @@ export const kCursorRow = kCellCount * 2;
 export const kCursorColumn = kCursorRow + 1;
 export const kCursorShape = kCursorRow + 2;
 export const kBorder = kCursorRow + 3;
-export const kFrameSize = kCursorRow + 4;
+export const kChangedRows = kCursorRow + 4;
+export const kFrameSize = kChangedRows + 4;
+// Every row, as a mask of changed rows: bit r - 1 stands for row r.
+export const kAllRows = 2 ** kRows - 1;
 
 export const kCursorShapes = [null, 'underline', 'half-block'];
 
@@ -23,4 +27,10 @@ export function cellOf(frame, index) {
 export function cursorOf(frame) {
   const shape = kCursorShapes[frame[kCursorShape]] ?? null;
   return { row: frame[kCursorRow], col: frame[kCursorColumn], visible: shape !== null, shape };
+}
+
+// The rows whose cells differ from the frame before, as a mask.
+export function changedRowsOf(frame) {
+  return (frame[kChangedRows] | (frame[kChangedRows + 1] << 8) | (frame[kChangedRows + 2] << 16) |
+    (frame[kChangedRows + 3] << 24)) >>> 0;
 }

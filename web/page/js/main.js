@@ -8,7 +8,7 @@
 // in a fresh module for each start.
 
 import { Display, nextPaint } from './display.js';
-import { cellOf, cursorOf, kColumns, kRows } from './frame.js';
+import { cellOf, changedRowsOf, cursorOf, kAllRows, kColumns, kRows } from './frame.js';
 import { GameRun, compileOnce } from './game_run.js';
 import { KeyInput, actOn, kShortcutModifiers } from './keys.js';
 import { keepPageOffline } from './offline.js';
@@ -50,7 +50,7 @@ const page = {
 };
 
 const display = new Display(page.canvas, page.area, bytesOfBase64(fontBase64));
-display.show(kFirstFrame);
+display.show(kFirstFrame, kAllRows);
 
 const sound = new Sound();
 let screenText = null; // once the page is read
@@ -66,6 +66,32 @@ let heldKeys = [];
 // The frame on the screen: the recorded one until the first run is ready.
 function shownFrame() {
   return run ? run.frame : kFirstFrame;
+}
+
+// The screen's rows as text, kept from one reading to the next: a reading
+// makes again only the rows that changed since the last, so that reading
+// the screen after a key costs the row it changed.
+const screenRows = {
+  frame: null, // the frame the rows were read from
+  staleRows: kAllRows, // the rows changed since, as a mask
+  rows: new Array(kRows).fill(''),
+};
+
+function rowText(frame, row) {
+  let text = '';
+  for (let at = row * kColumns; at < (row + 1) * kColumns; at++) text += kCharacters[frame[at * 2]];
+  return text;
+}
+
+function readRows() {
+  const frame = shownFrame();
+  if (frame !== screenRows.frame) screenRows.staleRows = kAllRows;
+  screenRows.frame = frame;
+  for (let row = 0; row < kRows; row++) {
+    if (screenRows.staleRows & (1 << row)) screenRows.rows[row] = rowText(frame, row);
+  }
+  screenRows.staleRows = 0;
+  return screenRows.rows.slice();
 }
 
 async function fetchBytes(url) {
@@ -137,6 +163,7 @@ function startRun() {
     wordList,
     onFrame: (frame) => {
       display.show(frame);
+      screenRows.staleRows |= changedRowsOf(frame);
       updateScreenText();
     },
     onSound: (tone) => sound.play(tone),
@@ -254,9 +281,7 @@ started = pageRead.then(nextPaint).then(() => {
 // its way; rows and columns count from 1.
 window.anagramophone = Object.freeze({
   rows() {
-    const frame = shownFrame();
-    return Array.from({ length: kRows }, (_, row) =>
-      Array.from({ length: kColumns }, (_, col) => kCharacters[frame[(row * kColumns + col) * 2]]).join(''));
+    return readRows();
   },
   cell(row, col) {
     checkPosition(row, col);

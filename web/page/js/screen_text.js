@@ -9,8 +9,7 @@
 // lines and rules of repeated dashes are decoration and not read; the
 // letters inside the double-line frame are spelled out one by one.
 
-const kBoxFirst = 0x2500; // box drawing and block elements, U+2500 to U+259F
-const kBoxLast = 0x259f;
+const kBoxCharacters = /[\u2500-\u259f]/g; // box drawing and block elements
 const kFrameSide = '\u2551'; // the double vertical line that frames the letters
 // Announcements kept in the log; older ones are removed (which is not read).
 const kLogLength = 40;
@@ -29,11 +28,7 @@ export function spokenRow(row) {
     const letters = Array.from(text.slice(first + 1, last).trim()).filter((c) => c !== ' ');
     text = `${text.slice(0, first)} ${letters.join(' ')} ${text.slice(last + 1)}`;
   }
-  text = Array.from(text, (c) => {
-    const code = c.codePointAt(0);
-    return code >= kBoxFirst && code <= kBoxLast ? ' ' : c;
-  }).join('');
-  text = text.replace(/\s+/g, ' ').trim();
+  text = text.replace(kBoxCharacters, ' ').replace(/\s+/g, ' ').trim();
   // A rule: one punctuation character repeated along the row.
   if (/^([^\p{L}\p{N}\s])\1{2,}$/u.test(text)) return '';
   return text;
@@ -96,15 +91,21 @@ export class ScreenText {
     this.screenElement = screen;
     this.log = log;
     this.shown = null;
+    this.spoken = []; // what each shown row says
   }
 
   // Takes the screen as it now stands; announces what changed.
   show(rows, cursor) {
     const next = { rows: rows.slice(), cursor: { ...cursor } };
     const lines = announcementsFor(this.shown, next);
-    const rowsChanged = !this.shown || next.rows.some((row, index) => row !== this.shown.rows[index]);
+    let rowsChanged = false;
+    next.rows.forEach((row, index) => {
+      if (this.shown && row === this.shown.rows[index]) return;
+      this.spoken[index] = spokenRow(row);
+      rowsChanged = true;
+    });
     this.shown = next;
-    if (rowsChanged) this.showLines(next.rows.map(spokenRow).filter(Boolean));
+    if (rowsChanged) this.showLines(this.spoken.filter(Boolean));
     if (lines.length > 0) this.announce(lines);
   }
 
