@@ -212,6 +212,9 @@ test('after the end the page starts the game again without reloading', async () 
   await game.idle();
   const [title] = oracle('');
   assert.deepEqual(await game.screen(), title);
+  // Drawn whole over the last run's screen, not only where the text says so.
+  await game.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  assertLooksAsStored(await screenshotOfScreen(game.page), 'title');
   assert.equal(await game.page.evaluate(() => window.notReloaded), true);
   assert.equal(await game.page.isVisible('#restart-button'), false);
   assert.deepEqual(await game.play('x|'), oracle('x|'));
