@@ -102,13 +102,31 @@ function privateKiB(pid) {
   }
 }
 
-function rssKiB(pid) {
+// The named fields of /proc/<pid>/status added up, in KiB.
+function statusKiB(pid, names) {
   try {
-    const match = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
-    return match ? Number(match[1]) : 0;
+    const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+    return names.reduce((sum, name) => {
+      const match = new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(status);
+      return sum + (match ? Number(match[1]) : 0);
+    }, 0);
   } catch {
     return 0;
   }
+}
+
+function rssKiB(pid) {
+  return statusKiB(pid, ['VmRSS']);
+}
+
+// The memory footprint as Chromium's task manager counts it: the anonymous
+// memory the process holds, resident or swapped out. Unlike the private
+// figure it leaves out clean pages of the browser's code and data files,
+// which the system drops under pressure and reads again when they are
+// needed, and which a process holds as its own only while no other process
+// of the browser happens to use them too.
+function footprintKiB(pid) {
+  return statusKiB(pid, ['RssAnon', 'VmSwap']);
 }
 
 // --- the server --------------------------------------------------------------
@@ -276,6 +294,7 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   const renderer = await findRenderer(cdp);
   result.rendererRssKiB = rssKiB(renderer);
   result.rendererPrivateKiB = privateKiB(renderer);
+  result.rendererFootprintKiB = footprintKiB(renderer);
   result.serverRssKiB = serverGamePids.reduce((sum, pid) => sum + rssKiB(pid), 0);
 
   if (edition.kind === 'blank') {
@@ -310,6 +329,7 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   await sleep(Math.max(0, result.loadedAt + kSettledMs - Date.now()));
   result.settledRendererRssKiB = rssKiB(renderer);
   result.settledRendererPrivateKiB = privateKiB(renderer);
+  result.settledRendererFootprintKiB = footprintKiB(renderer);
   result.settledJsHeapKiB = (await pageMetrics(cdp)).JSHeapUsedSize / 1024;
   // The browser stops an idle service worker 30 s after its last event, but
   // never one that automation is attached to, as playwright is here: stop
@@ -320,6 +340,7 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   await cdp.send('ServiceWorker.stopAllWorkers');
   await sleep(kSettledMs - kWorkerIdleStopMs);
   result.workerStoppedRendererPrivateKiB = privateKiB(renderer);
+  result.workerStoppedRendererFootprintKiB = footprintKiB(renderer);
   await context.close();
   return result;
 }
@@ -384,6 +405,7 @@ const kReadings = [
   'playedIdleBrowserCpu', 'playedIdleMainThreadMsPerS', 'playedIdlePaints',
   'jsHeapKiB', 'rendererRssKiB', 'rendererPrivateKiB', 'settledJsHeapKiB', 'settledRendererRssKiB',
   'settledRendererPrivateKiB', 'workerStoppedRendererPrivateKiB', 'serverRssKiB',
+  'rendererFootprintKiB', 'settledRendererFootprintKiB', 'workerStoppedRendererFootprintKiB',
 ];
 
 // `visits` are the whole visits, `starts` the visits for the first screen
@@ -478,11 +500,15 @@ function printTables(figures, options, names) {
     ['JS heap used, KiB', 'jsHeapKiB', 0],
     ['renderer RSS, KiB', 'rendererRssKiB', 0],
     ['renderer private memory (unshared), KiB', 'rendererPrivateKiB', 0],
+    ['renderer memory footprint (anonymous, as the task manager counts), KiB', 'rendererFootprintKiB', 0],
     ['40 s after the first screen: JS heap used, KiB', 'settledJsHeapKiB', 0],
     ['40 s after the first screen: renderer RSS, KiB', 'settledRendererRssKiB', 0],
     ['40 s after the first screen: renderer private memory, KiB', 'settledRendererPrivateKiB', 0],
     [`the same, ${(kSettledMs - kWorkerIdleStopMs) / 1000} s after the idle service worker stopped, KiB`,
       'workerStoppedRendererPrivateKiB', 0],
+    ['40 s after the first screen: renderer memory footprint, KiB', 'settledRendererFootprintKiB', 0],
+    [`the footprint ${(kSettledMs - kWorkerIdleStopMs) / 1000} s after the idle service worker stopped, KiB`,
+      'workerStoppedRendererFootprintKiB', 0],
     ['server side RSS (pty bridge + game), KiB', 'serverRssKiB', 0],
   ];
   const title = `figure (median of ${options.rounds} rounds; starts: ${term.startCount}; keys pooled: ${term.keyCount})`;
