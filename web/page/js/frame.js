@@ -11,7 +11,8 @@ export const kCursorColumn = kCursorRow + 1;
 export const kCursorShape = kCursorRow + 2;
 export const kBorder = kCursorRow + 3;
 export const kChangedRows = kCursorRow + 4;
-export const kFrameSize = kChangedRows + 4;
+const kChangedRowsBytes = 4; // least significant first
+export const kFrameSize = kChangedRows + kChangedRowsBytes;
 // Every row, as a mask of changed rows: bit r - 1 stands for row r.
 export const kAllRows = 2 ** kRows - 1;
 
