@@ -22,7 +22,8 @@ TEST(WebFrameTest, CarriesCellsCursorAndBorderAsThePageReadsThem) {
   screen.Locate(13, 41);
   screen.SetCursorShape(console::CursorShape::kHalfBlock);
   web::Frame out{};
-  web::WriteFrame(screen, out);
+  web::RowRevisions held{};
+  web::WriteFrame(screen, out, held);
 
   EXPECT_EQ(out[CellAt(1, 1)], 'A');
   EXPECT_EQ(out[CellAt(1, 1) + 1], 0x71);  // blue on white
@@ -43,12 +44,15 @@ uint32_t ChangedRows(const web::Frame& out) {
 }
 
 // The page redraws and rereads only the rows the frame marks: a change of
-// code or of colour alone marks its row, and nothing else is marked.
+// code or of colour alone marks its row, and nothing else is marked. A row
+// written again as it was is read but not marked; another screen's rows are
+// all read again.
 TEST(WebFrameTest, MarksTheRowsThatChangedSinceTheFrameBefore) {
   console::TextScreen screen;
   web::Frame out{};
-  web::WriteFrame(screen, out);
-  web::WriteFrame(screen, out);
+  web::RowRevisions held{};
+  web::WriteFrame(screen, out, held);
+  web::WriteFrame(screen, out, held);
   EXPECT_EQ(ChangedRows(out), 0u);
 
   screen.Locate(25, 80);
@@ -56,9 +60,20 @@ TEST(WebFrameTest, MarksTheRowsThatChangedSinceTheFrameBefore) {
   screen.Locate(2, 1);
   screen.SetColor(4, 0, 0);
   screen.WriteChar(' ');  // a blank as before, in another colour
+  screen.Locate(3, 1);
+  screen.SetColor(7, 0, 0);
+  screen.WriteChar(' ');  // as it was
   screen.Locate(20, 5);   // the cursor alone marks no row
-  web::WriteFrame(screen, out);
+  web::WriteFrame(screen, out, held);
   EXPECT_EQ(ChangedRows(out), (1u << 24) | (1u << 1));
+  EXPECT_EQ(out[CellAt(25, 80)], 'Z');
+
+  console::TextScreen other;
+  other.Locate(25, 80);
+  other.WriteChar('Z');
+  web::WriteFrame(other, out, held);
+  EXPECT_EQ(ChangedRows(out), 1u << 1);
+  EXPECT_EQ(out[CellAt(2, 1) + 1], 0x07);
 
   web::MarkAllRowsChanged(out);
   EXPECT_EQ(ChangedRows(out), frame::kAllRows);

@@ -17,10 +17,13 @@ void WriteChangedRows(uint32_t rows, Frame& out) {
 
 }  // namespace
 
-void WriteFrame(const console::TextScreen& screen, Frame& out) {
-  size_t at = 0;
+void WriteFrame(const console::TextScreen& screen, Frame& out, RowRevisions& held) {
   uint32_t changed_rows = 0;
   for (int row = 1; row <= console::kRows; ++row) {
+    const uint64_t revision = screen.RowRevision(row);
+    if (held[row - 1] == revision) continue;
+    held[row - 1] = revision;
+    size_t at = static_cast<size_t>((row - 1) * console::kColumns * frame::kCellBytes);
     bool changed = false;
     for (const console::Cell& cell : screen.RowAt(row)) {
       const uint8_t attribute = static_cast<uint8_t>(

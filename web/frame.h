@@ -30,9 +30,15 @@ constexpr uint8_t kBlinkBit = 0x80;
 
 using Frame = std::array<uint8_t, frame::kSize>;
 
-// Fills `out` with the screen's cells, cursor and border, and marks the rows
-// whose cells differ from what `out` held.
-void WriteFrame(const console::TextScreen& screen, Frame& out);
+// The revision of each row (console::TextScreen::RowRevision) that a frame
+// holds; 0, which no row ever has, for a row it does not hold yet.
+using RowRevisions = std::array<uint64_t, console::kRows>;
+
+// Brings `out` up to date with the screen's cells, cursor and border, and
+// marks the rows whose cells differ from what `out` held. Only the rows
+// whose revision differs from `held` are read, so a typed key costs a row;
+// `held` is brought up to date.
+void WriteFrame(const console::TextScreen& screen, Frame& out, RowRevisions& held);
 
 // Marks every row of `out` as changed: for a frame that follows no other.
 void MarkAllRowsChanged(Frame& out);

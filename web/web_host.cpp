@@ -79,7 +79,7 @@ namespace web {
 void WebHost::ConnectBreak(console::BreakFlag& flag) { break_ = &flag; }
 
 void WebHost::Show(const console::TextScreen& screen) {
-  WriteFrame(screen, frame_);
+  WriteFrame(screen, frame_, frame_revisions_);
   // The page may show something else before this run's first frame.
   if (!shown_) MarkAllRowsChanged(frame_);
   shown_ = true;

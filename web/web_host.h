@@ -36,6 +36,7 @@ class WebHost : public console::Host {
 
   console::BreakFlag* break_ = nullptr;
   Frame frame_{};
+  RowRevisions frame_revisions_{};
   bool shown_ = false;  // whether a frame has gone to the page yet
 };
 
