@@ -17,11 +17,15 @@ const kBorderStrip = 8;
 const kRightAnswers = ['ceiling', 'cheese', 'movie', 'jungle', 'child'];
 
 let game;
+// The word list files these tests write; removed with them at the end.
+let listFolder;
 before(async () => {
+  listFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-web-'));
   game = await WebGame.launch();
 });
 after(async () => {
   await game?.close();
+  fs.rmSync(listFolder, { recursive: true, force: true });
 });
 
 // Plays `script` from a fresh page and compares every screen with the
@@ -42,7 +46,7 @@ function rowsMatching(screen, pattern) {
 function writeWordList(count) {
   const words = Array.from({ length: count }, (_, i) =>
     'WEB' + [26 * 26, 26, 1].map((place) => String.fromCharCode(65 + (Math.floor(i / place) % 26))).join(''));
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-web-')), 'WORDS.TXT');
+  const file = path.join(fs.mkdtempSync(path.join(listFolder, 'list-')), 'WORDS.TXT');
   fs.writeFileSync(file, words.map((word) => `${word}\r\n`).join(''));
   return file;
 }
