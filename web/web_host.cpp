@@ -43,12 +43,19 @@ EM_JS(int, OpenPageFile, (const char* name, int length), {
 });
 
 // Copies the next bytes of an open page file to `buffer`, at most `capacity`,
-// and returns how many; 0 at its end.
+// and returns how many, 0 at its end; or -1 when the page must first fetch
+// more of the file (FetchPageFile).
 EM_JS(int, ReadPageFile, (int file, uint8_t* buffer, int capacity), {
   const bytes = Module.webHost.readFile(file, capacity);
+  if (!bytes) return -1;
   HEAPU8.set(bytes, buffer);
   return bytes.length;
 });
+
+// Sleeps until the page has fetched the next part of an open file, which a
+// file the player chose is read in; 0 when the file could not be read.
+EM_ASYNC_JS(int, FetchPageFile, (int file),
+            { return await Module.webHost.fetchFile(file) ? 1 : 0; });
 
 EM_JS(void, ClosePageFile, (int file), { Module.webHost.closeFile(file); });
 
@@ -61,8 +68,13 @@ class PageFile : public console::ByteSource {
   PageFile& operator=(const PageFile&) = delete;
 
   size_t Read(std::span<uint8_t> buffer) override {
-    return static_cast<size_t>(
-        ReadPageFile(handle_, buffer.data(), static_cast<int>(buffer.size())));
+    for (;;) {
+      const int count = ReadPageFile(handle_, buffer.data(), static_cast<int>(buffer.size()));
+      if (count >= 0) return static_cast<size_t>(count);
+      if (FetchPageFile(handle_) == 0) {
+        console::FatalError(console::error::kDiskMediaError, console::CallSite::kReadFileField);
+      }
+    }
   }
 
  private:

@@ -172,6 +172,30 @@ test('a word list of your own, chosen with the file picker, deals its words', as
   assert.equal(await game.page.textContent('#word-list-name'), 'Word list: WORDS.TXT');
 });
 
+test('a chosen word list is read only as far as the game needs: one too large to hold deals its words', async () => {
+  const list = writeWordList(350);
+  const huge = path.join(path.dirname(list), 'HUGE.LST');
+  fs.copyFileSync(list, huge);
+  fs.truncateSync(huge, 4.5 * 2 ** 30); // the same words, then a sparse tail
+  await game.open();
+  await game.page.setInputFiles('#word-file', huge);
+  const script = 'x pat{Enter}y|';
+  const [turn] = await game.play(script);
+  assert.deepEqual(turn, oracle(script, list)[0]);
+});
+
+test('a chosen word list that changed before the game read it ends the game with the device error report', async () => {
+  const list = writeWordList(350);
+  await game.open();
+  await game.page.setInputFiles('#word-file', list);
+  fs.appendFileSync(list, 'CHANGED\r\n');
+  const later = new Date(Date.now() + 60_000);
+  fs.utimesSync(list, later, later);
+  const end = (await game.play('x pat{Enter}y')).at(-1);
+  assert.match(end.rows.join('\n'), /^Disk Media Error at address [0-9A-F]{4}:[0-9A-F]{4} *$/m);
+  assert.deepEqual(end.ended, { status: 1 });
+});
+
 test("a short word list dropped onto the screen ends the game with the game's own report", async () => {
   const list = writeWordList(20);
   await game.open();

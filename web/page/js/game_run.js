@@ -7,7 +7,15 @@ import { kFrameSize } from './frame.js';
 
 // The one file the page holds for the game, by the name the game opens.
 const kWordFile = 'WORD.LST';
+// How much of a file the player chose is read at a time.
+const kFileChunkBytes = 64 * 1024;
+const kNoBytes = new Uint8Array(0);
+
 const kWasmUrl = 'anagramophone.wasm';
+
+function sizeOf(source) {
+  return source instanceof Blob ? source.size : source.length;
+}
 
 // The compiled program, shared by every run: a new game only instantiates it.
 let compiled = null;
@@ -45,7 +53,8 @@ const kBreakBit = 1 << 18;
 const kKeepDefaultBit = 1 << 19;
 
 export class GameRun {
-  // `wordList` is the bytes of WORD.LST; `onFrame(frame)`, `onSound(tone)`
+  // `wordList` is WORD.LST: its bytes, or a Blob (a file the player chose),
+  // which is read as the game gets to it; `onFrame(frame)`, `onSound(tone)`
   // and `onEnd(status)` report what the game does.
   constructor({ wordList, onFrame, onSound, onEnd }) {
     this.wordList = wordList;
@@ -58,7 +67,7 @@ export class GameRun {
     this.idleWaiters = [];
     this.status = null;
     this.module = null;
-    this.openFiles = new Map(); // handle -> {bytes, position}
+    this.openFiles = new Map(); // handle -> {source, position, chunk, chunkStart}
     this.nextHandle = 0;
     this.frame = new Uint8Array(kFrameSize);
   }
@@ -99,18 +108,40 @@ export class GameRun {
         this.onFrame(this.frame);
       },
       sound: (tone) => this.onSound(tone),
-      // The game's files: an open file reads the bytes held when it opened.
+      // The game's files: an open file reads what was held when it opened.
+      // A Blob comes in chunks: the game reads only the start of a list, and
+      // a file of any size must not have to fit in memory.
       openFile: (name) => {
         if (name !== kWordFile) return -1;
         const handle = this.nextHandle++;
-        this.openFiles.set(handle, { bytes: this.wordList, position: 0 });
+        const source = this.wordList;
+        const inMemory = !(source instanceof Blob);
+        this.openFiles.set(handle, { source, position: 0, chunk: inMemory ? source : null, chunkStart: 0 });
         return handle;
       },
+      // The next bytes (none at the end), or null when the chunk that holds
+      // them must be fetched first.
       readFile: (handle, capacity) => {
         const file = this.openFiles.get(handle);
-        const bytes = file.bytes.subarray(file.position, file.position + capacity);
+        if (file.position >= sizeOf(file.source)) return kNoBytes;
+        const at = file.position - file.chunkStart;
+        if (!file.chunk || at >= file.chunk.length) return null;
+        const bytes = file.chunk.subarray(at, at + capacity);
         file.position += bytes.length;
         return bytes;
+      },
+      // Resolves true once the chunk at the file's position is at hand,
+      // false when the file cannot be read (it changed or went away).
+      fetchFile: async (handle) => {
+        const file = this.openFiles.get(handle);
+        try {
+          const slice = file.source.slice(file.position, file.position + kFileChunkBytes);
+          file.chunk = new Uint8Array(await slice.arrayBuffer());
+          file.chunkStart = file.position;
+          return file.chunk.length > 0;
+        } catch {
+          return false;
+        }
       },
       closeFile: (handle) => this.openFiles.delete(handle),
       end: (status) => {

@@ -100,7 +100,11 @@ async function fetchBytes(url) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-function bytesOf(data) {
+// The word list `data` as the game reads it: a Blob (a file the player
+// chose) as it is, bytes copied, so that the caller's later changes do not
+// reach the game.
+function wordListOf(data) {
+  if (data instanceof Blob) return data;
   if (data instanceof Uint8Array) return Uint8Array.from(data);
   if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) {
     return new Uint8Array(data instanceof ArrayBuffer ? data.slice(0) : data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength));
@@ -187,7 +191,7 @@ function showWordListName() {
 }
 
 function loadWordList(data, name = 'your word list') {
-  wordList = bytesOf(data);
+  wordList = wordListOf(data);
   if (latest) latest.replaceWordList(wordList);
   wordListName = `Word list: ${name}`;
   showWordListName();
@@ -234,9 +238,9 @@ function wirePage() {
     startRun();
     page.keyInput.focus({ preventScroll: true });
   });
-  page.wordFile.addEventListener('change', async () => {
+  page.wordFile.addEventListener('change', () => {
     const file = page.wordFile.files[0];
-    if (file) loadWordList(new Uint8Array(await file.arrayBuffer()), file.name);
+    if (file) loadWordList(file, file.name);
     page.wordFile.value = '';
   });
   // A file dropped beside the screen must not replace the page.
@@ -247,11 +251,11 @@ function wirePage() {
     page.area.classList.add('dropping');
   });
   page.area.addEventListener('dragleave', () => page.area.classList.remove('dropping'));
-  page.area.addEventListener('drop', async (event) => {
+  page.area.addEventListener('drop', (event) => {
     event.preventDefault();
     page.area.classList.remove('dropping');
     const file = event.dataTransfer.files[0];
-    if (file) loadWordList(new Uint8Array(await file.arrayBuffer()), file.name);
+    if (file) loadWordList(file, file.name);
   });
 }
 
