@@ -22,6 +22,8 @@ const kClockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim(
 const kSettledMs = 40000; // from the first screen to the second memory reading
 const kWorkerIdleStopMs = 30000; // a browser stops a service worker this long after its last event
 const kNameRow = 2; // 0-based: the name's line entry, below the question
+const kWholeGames = 3; // played to the end before the last memory reading
+const kTurns = 5; // the words of a game
 const kTyped = [
   { key: 'a', row: ' A' },
   { key: 'Backspace', row: '' },
@@ -160,6 +162,24 @@ async function waitForText(page, text) {
     polling: 50,
     timeout: 30000,
   });
+}
+
+// One whole game from its name entry, every word missed, to the menu that
+// offers another; each key waits for the screen that takes it.
+async function playGame(page) {
+  for (const key of ['p', 'a', 't', 'Enter']) await page.keyboard.press(key);
+  await waitForText(page, 'Did you type your name correctly?');
+  await page.keyboard.press('y');
+  for (let turn = 0; turn < kTurns; turn++) {
+    await waitForText(page, 'TYPE THE WORD THAT IS SCRAMBLED ABOVE:');
+    await page.keyboard.press('x');
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'THE CORRECT ANSWER IS');
+    await page.keyboard.press(' ');
+  }
+  await waitForText(page, 'Press the <SPACE BAR> to go on.');
+  await page.keyboard.press(' ');
+  await waitForText(page, 'UNSCRAMBLE MORE WORDS');
 }
 
 // The frame that first shows the whole title; a page that never shows it
@@ -341,6 +361,23 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   await sleep(kSettledMs - kWorkerIdleStopMs);
   result.workerStoppedRendererPrivateKiB = privateKiB(renderer);
   result.workerStoppedRendererFootprintKiB = footprintKiB(renderer);
+
+  // Memory once whole games have been played, as a player plays: the name
+  // entry's line is empty again after the keys, and each later game starts
+  // from the menu through its instructions.
+  for (let game = 0; game < kWholeGames; game++) {
+    if (game > 0) {
+      await page.keyboard.press('1');
+      await waitForText(page, 'Press the <SPACE BAR> to start.');
+      await page.keyboard.press(' ');
+      await waitForText(page, 'Type your name');
+    }
+    await playGame(page);
+  }
+  await sleep(2000);
+  result.gamesRendererPrivateKiB = privateKiB(renderer);
+  result.gamesRendererFootprintKiB = footprintKiB(renderer);
+  result.gamesJsHeapKiB = (await pageMetrics(cdp)).JSHeapUsedSize / 1024;
   await context.close();
   return result;
 }
@@ -406,6 +443,7 @@ const kReadings = [
   'jsHeapKiB', 'rendererRssKiB', 'rendererPrivateKiB', 'settledJsHeapKiB', 'settledRendererRssKiB',
   'settledRendererPrivateKiB', 'workerStoppedRendererPrivateKiB', 'serverRssKiB',
   'rendererFootprintKiB', 'settledRendererFootprintKiB', 'workerStoppedRendererFootprintKiB',
+  'gamesJsHeapKiB', 'gamesRendererPrivateKiB', 'gamesRendererFootprintKiB',
 ];
 
 // `visits` are the whole visits, `starts` the visits for the first screen
@@ -509,6 +547,9 @@ function printTables(figures, options, names) {
     ['40 s after the first screen: renderer memory footprint, KiB', 'settledRendererFootprintKiB', 0],
     [`the footprint ${(kSettledMs - kWorkerIdleStopMs) / 1000} s after the idle service worker stopped, KiB`,
       'workerStoppedRendererFootprintKiB', 0],
+    [`after ${kWholeGames} whole games (worker stopped): JS heap used, KiB`, 'gamesJsHeapKiB', 0],
+    [`after ${kWholeGames} whole games (worker stopped): renderer private memory, KiB`, 'gamesRendererPrivateKiB', 0],
+    [`after ${kWholeGames} whole games (worker stopped): renderer memory footprint, KiB`, 'gamesRendererFootprintKiB', 0],
     ['server side RSS (pty bridge + game), KiB', 'serverRssKiB', 0],
   ];
   const title = `figure (median of ${options.rounds} rounds; starts: ${term.startCount}; keys pooled: ${term.keyCount})`;
