@@ -45,6 +45,8 @@ function cssColour(rgb) {
   return `#${rgb.toString(16).padStart(6, '0')}`;
 }
 
+const kPaletteCss = kPalette.map(cssColour);
+
 export class Display {
   // `canvas` shows the cells; `surround` is the element around it that
   // takes the border colour; `glyphs` is the font, 16 bytes per code.
@@ -107,7 +109,7 @@ export class Display {
     if (cursorMoved) this.markCursor();
     if (frame[kBorder] !== this.border) {
       this.border = frame[kBorder];
-      this.surround.style.backgroundColor = cssColour(kPalette[this.border & 0x0f]);
+      this.surround.style.backgroundColor = kPaletteCss[this.border & 0x0f];
     }
     this.updateTimers();
     this.requestPaint();
@@ -170,8 +172,11 @@ export class Display {
     requestAnimationFrame(() => this.paint());
   }
 
-  // Draws, row by row, the cells from the first marked one to the last and
-  // puts them on the canvas.
+  // Draws, row by row, the cells from the first marked one to the last. The
+  // cells at either end of that span that show only their background are
+  // filled on the canvas itself; those between are drawn into the row image
+  // and put on the canvas: most of a screen is blank, and pixels put on the
+  // canvas cost far more than a filled rectangle.
   paint() {
     this.paintRequested = false;
     const dirtyRows = this.dirtyRows;
@@ -185,10 +190,43 @@ export class Display {
       let right = kColumns - 1;
       while (!this.dirty[first + right]) right--;
       this.dirty.fill(0, first + left, first + right + 1);
-      this.drawCells(row, left, right);
-      this.context.putImageData(this.rowImage, 0, row * kGlyphHeight, left * kGlyphWidth, 0,
-        (right - left + 1) * kGlyphWidth, kGlyphHeight);
+      let drawnLeft = left;
+      while (drawnLeft <= right && this.fillColour(row, drawnLeft) >= 0) drawnLeft++;
+      let drawnRight = right;
+      while (drawnRight >= drawnLeft && this.fillColour(row, drawnRight) >= 0) drawnRight--;
+      this.fillCells(row, left, drawnLeft - 1);
+      this.fillCells(row, drawnRight + 1, right);
+      if (drawnLeft > drawnRight) continue;
+      this.drawCells(row, drawnLeft, drawnRight);
+      this.context.putImageData(this.rowImage, 0, row * kGlyphHeight, drawnLeft * kGlyphWidth, 0,
+        (drawnRight - drawnLeft + 1) * kGlyphWidth, kGlyphHeight);
     }
+  }
+
+  // The palette index of the colour the cell shows alone, when it can be
+  // filled on the canvas (it shows only its background, and not the cursor
+  // either), or -1.
+  fillColour(row, column) {
+    return this.cursorDrawnAt(row, column) ? -1 : this.backgroundOnly(row, column);
+  }
+
+  // Fills the cells `left` to `right` of `row`, each showing only its
+  // background, on the canvas: one rectangle for each run of one colour.
+  fillCells(row, left, right) {
+    for (let column = left; column <= right;) {
+      const colour = this.fillColour(row, column);
+      let end = column + 1;
+      while (end <= right && this.fillColour(row, end) === colour) end++;
+      this.context.fillStyle = kPaletteCss[colour];
+      this.context.fillRect(column * kGlyphWidth, row * kGlyphHeight, (end - column) * kGlyphWidth, kGlyphHeight);
+      column = end;
+    }
+  }
+
+  // Tells whether the cursor, in its shape, is drawn over the cell.
+  cursorDrawnAt(row, column) {
+    return this.cursorOn && kCursorRows[this.frame[kCursorShape]] !== undefined &&
+      this.frame[kCursorRow] === row + 1 && this.frame[kCursorColumn] === column + 1;
   }
 
   // Draws the cells `left` to `right` of `row` into the row image. A run of
@@ -220,10 +258,17 @@ export class Display {
 
   // The cell's background colour when it shows nothing else, or null.
   plainBackground(row, column) {
+    const colour = this.backgroundOnly(row, column);
+    return colour < 0 ? null : this.colours[colour];
+  }
+
+  // The palette index of the cell's background when the cell shows nothing
+  // else (a blank glyph, or blinking text while hidden), or -1.
+  backgroundOnly(row, column) {
     const index = row * kColumns + column;
     const attribute = this.frame[index * 2 + 1];
     const hidden = (attribute & 0x80) !== 0 && !this.textOn;
-    return hidden || this.isBlank(this.frame[index * 2]) ? this.colours[(attribute >> 4) & 0x07] : null;
+    return hidden || this.isBlank(this.frame[index * 2]) ? (attribute >> 4) & 0x07 : -1;
   }
 
   isBlank(code) {
