@@ -236,14 +236,15 @@ export class Display {
   drawCells(row, left, right) {
     const width = kColumns * kGlyphWidth;
     for (let column = left; column <= right;) {
-      const background = this.plainBackground(row, column);
-      if (background === null) {
+      const colour = this.backgroundOnly(row, column);
+      if (colour < 0) {
         this.drawCell(row, column);
         column++;
         continue;
       }
       let end = column + 1;
-      while (end <= right && this.plainBackground(row, end) === background) end++;
+      while (end <= right && this.backgroundOnly(row, end) === colour) end++;
+      const background = this.colours[colour];
       for (let at = column * kGlyphWidth; at < width * kGlyphHeight; at += width) {
         this.pixels.fill(background, at, at + (end - column) * kGlyphWidth);
       }
@@ -254,12 +255,6 @@ export class Display {
       const attribute = this.frame[(row * kColumns + cursorColumn) * 2 + 1];
       this.drawCursorOn(cursorColumn, this.colours[attribute & 0x0f]);
     }
-  }
-
-  // The cell's background colour when it shows nothing else, or null.
-  plainBackground(row, column) {
-    const colour = this.backgroundOnly(row, column);
-    return colour < 0 ? null : this.colours[colour];
   }
 
   // The palette index of the cell's background when the cell shows nothing
