@@ -24,6 +24,7 @@ const kWorkerIdleStopMs = 30000; // a browser stops a service worker this long a
 const kNameRow = 2; // 0-based: the name's line entry, below the question
 const kWholeGames = 3; // played to the end before the last memory reading
 const kTurns = 5; // the words of a game
+const kPeakSampleMs = 250; // how often the renderer's memory is read for its peak
 const kTyped = [
   { key: 'a', row: ' A' },
   { key: 'Backspace', row: '' },
@@ -129,6 +130,45 @@ function rssKiB(pid) {
 // of the browser happens to use them too.
 function footprintKiB(pid) {
   return statusKiB(pid, ['RssAnon', 'VmSwap']);
+}
+
+// The most memory the renderer held at any moment of a visit, from the
+// title screen to the end of the games, read every kPeakSampleMs. A page's
+// memory comes and goes between the moments the other readings are taken:
+// it grows as typing makes scripts hot enough for the engine's compilers,
+// and falls when the browser purges an idle page; a reading at one moment
+// can fall on either side of that.
+class PeakMemory {
+  constructor(pid) {
+    this.pid = pid;
+    this.privateKiB = 0;
+    this.footprintKiB = 0;
+    this.timer = null;
+    this.resume();
+  }
+
+  sample() {
+    this.privateKiB = Math.max(this.privateKiB, privateKiB(this.pid));
+    this.footprintKiB = Math.max(this.footprintKiB, footprintKiB(this.pid));
+  }
+
+  pause() {
+    clearInterval(this.timer);
+    this.timer = null;
+  }
+
+  resume() {
+    this.sample();
+    this.timer = setInterval(() => this.sample(), kPeakSampleMs);
+  }
+
+  // Puts the peaks in `result`.
+  stop(result) {
+    this.pause();
+    this.sample();
+    result.peakRendererPrivateKiB = this.privateKiB;
+    result.peakRendererFootprintKiB = this.footprintKiB;
+  }
 }
 
 // --- the server --------------------------------------------------------------
@@ -292,6 +332,8 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   // Idle on the title screen: nothing blinks there and the cursor is hidden.
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
+  const renderer = await findRenderer(cdp);
+  const peak = new PeakMemory(renderer);
   // A service worker caching the page after its load is start-up work too:
   // the idle time starts once it is done.
   await page.evaluate(async () => {
@@ -304,20 +346,22 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   const ownPids = new Set([serverPid, ...descendants(readProcesses(), serverPid)]);
   const browserPids = descendants(readProcesses(), process.pid).filter((pid) => !ownPids.has(pid));
   const serverGamePids = descendants(readProcesses(), serverPid);
+  peak.pause(); // the idle readings see the browser alone
   const idle = await readIdle(page, cdp, options['idle-seconds'], browserPids, serverGamePids);
+  peak.resume();
   result.idleBrowserCpu = idle.browserCpu;
   result.idleServerCpu = idle.serverCpu;
   result.idleMainThreadMsPerS = idle.mainThreadMsPerS;
   result.idlePaints = idle.paints;
   result.idlePageFrames = idle.pageFrames;
   result.jsHeapKiB = idle.jsHeapKiB;
-  const renderer = await findRenderer(cdp);
   result.rendererRssKiB = rssKiB(renderer);
   result.rendererPrivateKiB = privateKiB(renderer);
   result.rendererFootprintKiB = footprintKiB(renderer);
   result.serverRssKiB = serverGamePids.reduce((sum, pid) => sum + rssKiB(pid), 0);
 
   if (edition.kind === 'blank') {
+    peak.stop(result);
     await context.close();
     return result;
   }
@@ -327,7 +371,9 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   await page.keyboard.press('x');
   await waitForText(page, 'Press the <SPACE BAR> to start.');
   await sleep(1000);
+  peak.pause();
   const played = await readIdle(page, cdp, options['idle-seconds'], browserPids, serverGamePids);
+  peak.resume();
   result.playedIdleBrowserCpu = played.browserCpu;
   result.playedIdleMainThreadMsPerS = played.mainThreadMsPerS;
   result.playedIdlePaints = played.paints;
@@ -378,6 +424,7 @@ async function visit(browser, edition, options, probeSource, serverPid) {
   result.gamesRendererPrivateKiB = privateKiB(renderer);
   result.gamesRendererFootprintKiB = footprintKiB(renderer);
   result.gamesJsHeapKiB = (await pageMetrics(cdp)).JSHeapUsedSize / 1024;
+  peak.stop(result);
   await context.close();
   return result;
 }
@@ -444,6 +491,7 @@ const kReadings = [
   'settledRendererPrivateKiB', 'workerStoppedRendererPrivateKiB', 'serverRssKiB',
   'rendererFootprintKiB', 'settledRendererFootprintKiB', 'workerStoppedRendererFootprintKiB',
   'gamesJsHeapKiB', 'gamesRendererPrivateKiB', 'gamesRendererFootprintKiB',
+  'peakRendererPrivateKiB', 'peakRendererFootprintKiB',
 ];
 
 // `visits` are the whole visits, `starts` the visits for the first screen
@@ -550,6 +598,8 @@ function printTables(figures, options, names) {
     [`after ${kWholeGames} whole games (worker stopped): JS heap used, KiB`, 'gamesJsHeapKiB', 0],
     [`after ${kWholeGames} whole games (worker stopped): renderer private memory, KiB`, 'gamesRendererPrivateKiB', 0],
     [`after ${kWholeGames} whole games (worker stopped): renderer memory footprint, KiB`, 'gamesRendererFootprintKiB', 0],
+    ['peak over the visit, title to the last game: renderer private memory, KiB', 'peakRendererPrivateKiB', 0],
+    ['peak over the visit, title to the last game: renderer memory footprint, KiB', 'peakRendererFootprintKiB', 0],
     ['server side RSS (pty bridge + game), KiB', 'serverRssKiB', 0],
   ];
   const title = `figure (median of ${options.rounds} rounds; starts: ${term.startCount}; keys pooled: ${term.keyCount})`;
