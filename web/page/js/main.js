@@ -213,6 +213,13 @@ function checkPosition(row, col) {
 // The rest of the page, once it is read: the controls, the screen-reader
 // text and the touch keys.
 function wirePage() {
+  // The key field: keys come to the window from the start; the field that
+  // an input method or an on-screen keyboard types into comes now, with the
+  // focus, unless the player has put it somewhere already.
+  page.keyInput.hidden = false;
+  if (!document.activeElement || document.activeElement === document.body) {
+    page.keyInput.focus({ preventScroll: true });
+  }
   Object.assign(page, {
     breakButton: document.getElementById('break-button'),
     wordFile: document.getElementById('word-file'),
@@ -274,8 +281,8 @@ const pageRead = new Promise((resolve) => {
 });
 // The title goes out first: what the rest of the page needs waits for it.
 started = pageRead.then(nextPaint).then(() => {
+  const booted = boot(); // its requests go out before the page's layout below
   wirePage();
-  const booted = boot();
   keepPageOffline(booted.then((ready) => ready.idle()).then(nextPaint));
   booted.catch(showError);
   return booted;
@@ -306,6 +313,3 @@ window.anagramophone = Object.freeze({
     loadWordList(bytes);
   },
 });
-
-// The key field has the focus from the start through its autofocus, which
-// the browser gives at its next rendering, without a layout here and now.
