@@ -23,8 +23,11 @@ const kTypes = {
   '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `directory` on a free port of localhost: plain static files.
-function serve(directory) {
+// Serves `directory` on a free port of localhost: plain static files. With
+// `holdPageMs`, the page comes in two parts, the second that long after the
+// first, which ends with the body's first script: a browser then shows what
+// it has read so far, as over a slow network.
+function serve(directory, holdPageMs) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(directory, name.endsWith('/') ? `${name}index.html` : name);
@@ -33,18 +36,26 @@ function serve(directory) {
       return;
     }
     response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
+    const body = fs.readFileSync(file);
+    if (!holdPageMs || path.basename(file) !== 'index.html') {
+      response.end(body);
+      return;
+    }
+    const split = body.indexOf('</script>', body.indexOf('<body>')) + '</script>'.length;
+    response.write(body.subarray(0, split));
+    setTimeout(() => response.end(body.subarray(split)), holdPageMs);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // The page in one browser, opened afresh by each test with open().
 export class WebGame {
-  // `pageDir` is the folder served; `context` adds to the browser context's
-  // options (a phone's viewport, touch, reduced motion).
-  static async launch({ pageDir = kPageDir, context = {} } = {}) {
+  // `pageDir` is the folder served, `holdPageMs` holds back the end of the
+  // page (see serve); `context` adds to the browser context's options (a
+  // phone's viewport, touch, reduced motion).
+  static async launch({ pageDir = kPageDir, context = {}, holdPageMs = 0 } = {}) {
     const game = new WebGame();
-    game.server = await serve(pageDir);
+    game.server = await serve(pageDir, holdPageMs);
     game.url = `http://127.0.0.1:${game.server.address().port}/`;
     game.browser = await chromium.launch({ executablePath: kChromium });
     game.page = await game.browser.newPage({ viewport: { width: 800, height: 500 }, deviceScaleFactor: 1, ...context });

@@ -287,6 +287,31 @@ test('the title, the instructions and a name being typed look as stored', async 
   await game.page.emulateMedia({ reducedMotion: null });
 });
 
+// The screen is scaled to the window by whole pixels: the controls below it
+// must hold their place from the first frame, or the screen would show at
+// another scale until they came. The page arrives in two parts here, with
+// frames between them, and the window fits the screen twice over without
+// the controls, once with them.
+test('the screen keeps its size from the first frame while the page is still arriving', async () => {
+  const held = await WebGame.launch({ context: { viewport: { width: 1280, height: 800 } }, holdPageMs: 500 });
+  try {
+    await held.page.addInitScript(() => {
+      window.shownSizes = new Set();
+      const record = () => {
+        const style = document.getElementById('screen')?.style;
+        if (style?.width) window.shownSizes.add(`${style.width} by ${style.height}`);
+        requestAnimationFrame(record);
+      };
+      requestAnimationFrame(record);
+    });
+    await held.open();
+    assert.deepEqual(await held.page.evaluate(() => [...window.shownSizes]), ['640px by 400px']);
+    assert.deepEqual(held.errors, []);
+  } finally {
+    await held.close();
+  }
+});
+
 // The page puts up the title that the build recorded from the program before
 // its own copy of the program has arrived; a key typed meanwhile waits for it.
 // The browser here lacks a base64 decoder of its own, as older ones do.

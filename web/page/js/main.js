@@ -1,11 +1,11 @@
-// Starts the page. This script stands in the page right after the screen
-// and runs while the rest is still being read: it puts up at once the first
-// screen the build recorded from the program (the title), so the title is
-// there while the program itself still loads, and offers the automation
-// interface window.anagramophone from then on. Keys pressed meanwhile wait
-// for the program. Once the page is read and the title painted, it wires
-// the controls and the sound, loads the shipped word list and runs the game,
-// in a fresh module for each start.
+// Starts the page. This script stands at the end of the page's body, before
+// the program's glue, and runs while that is still being read: it puts up at
+// once the first screen the build recorded from the program (the title), so
+// the title is there while the program itself still loads, and offers the
+// automation interface window.anagramophone from then on. Keys pressed
+// meanwhile wait for the program. Once the page is read and the title
+// painted, it wires the controls and the sound, loads the shipped word list
+// and runs the game, in a fresh module for each start.
 
 import { Display, nextPaint } from './display.js';
 import { cellOf, changedRowsOf, cursorOf, kAllRows, kColumns, kRows } from './frame.js';
@@ -42,7 +42,7 @@ const kCharacters = Array.from(ANAGRAMOPHONE_FIRST_SCREEN.characters, (character
 const kWordListUrl = 'WORD.LST';
 const kShippedListName = 'Shipped word list';
 
-// The page's parts above this script; those below it come once it is read.
+// The page's parts the first screen needs; the others come once it is up.
 const page = {
   area: document.getElementById('screen-area'),
   canvas: document.getElementById('screen'),
@@ -221,6 +221,7 @@ function wirePage() {
     page.keyInput.focus({ preventScroll: true });
   }
   Object.assign(page, {
+    controls: document.getElementById('controls'),
     breakButton: document.getElementById('break-button'),
     wordFile: document.getElementById('word-file'),
     wordListName: document.getElementById('word-list-name'),
@@ -230,6 +231,7 @@ function wirePage() {
     touchKeys: document.getElementById('touch-keys'),
     message: document.getElementById('page-message'),
   });
+  page.controls.classList.remove('unwired');
   screenText = new ScreenText(page.screenText, page.announcements);
   updateScreenText();
   showWordListName();
