@@ -251,7 +251,7 @@ export class Display {
       column = end;
     }
     const cursorColumn = this.frame[kCursorColumn] - 1;
-    if (this.frame[kCursorRow] === row + 1 && cursorColumn >= left && cursorColumn <= right) {
+    if (cursorColumn >= left && cursorColumn <= right && this.cursorDrawnAt(row, cursorColumn)) {
       const attribute = this.frame[(row * kColumns + cursorColumn) * 2 + 1];
       this.drawCursorOn(cursorColumn, this.colours[attribute & 0x0f]);
     }
@@ -293,10 +293,10 @@ export class Display {
     }
   }
 
-  // Draws the cursor, in its shape, over the cell in `column` of the row image.
+  // Draws the cursor, in its shape, over the cell in `column` of the row
+  // image; only where cursorDrawnAt holds.
   drawCursorOn(column, colour) {
     const rows = kCursorRows[this.frame[kCursorShape]];
-    if (!rows || !this.cursorOn) return;
     const width = kColumns * kGlyphWidth;
     for (let y = rows[0]; y <= rows[1]; y++) {
       const at = y * width + column * kGlyphWidth;
