@@ -59,8 +59,13 @@ export class WebGame {
     game.url = `http://127.0.0.1:${game.server.address().port}/`;
     game.browser = await chromium.launch({ executablePath: kChromium });
     game.page = await game.browser.newPage({ viewport: { width: 800, height: 500 }, deviceScaleFactor: 1, ...context });
+    // Uncaught errors, and whatever the page's content security policy
+    // refused, which the browser reports on the console.
     game.errors = [];
     game.page.on('pageerror', (error) => game.errors.push(error.message));
+    game.page.on('console', (message) => {
+      if (/Content Security Policy/i.test(message.text())) game.errors.push(message.text());
+    });
     return game;
   }
 

@@ -63,17 +63,58 @@ function filesOf(folder, prefix = '') {
     entry.isDirectory() ? filesOf(path.join(folder, entry.name), `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`]);
 }
 
+// Addresses a returning visitor may open beside the page, and what each must
+// come back as: the file itself (its bytes, its type), or the server's
+// answer. A file that a browser does not show is saved as a download.
+const kAddresses = [
+  { address: 'fonts/GPL-2.txt', type: 'text/plain' },
+  { address: 'fonts/README.txt', type: 'text/plain' },
+  { address: 'icons/icon-192.png', type: 'image/png' },
+  { address: 'manifest.webmanifest', type: 'application/manifest+json' },
+  { address: 'WORD.LST', download: true },
+  { address: 'no/such/page.html', status: 404 },
+];
+
+// Opens each of kAddresses in the tab the worker controls and checks it.
+async function checkAddresses(offline) {
+  for (const { address, type, download, status = 200 } of kAddresses) {
+    if (offline && status !== 200) continue; // no server to answer
+    const expected = status === 200 ? fs.readFileSync(path.join(served, address)) : null;
+    if (download) {
+      const [saved] = await Promise.all([game.page.waitForEvent('download'), game.page.goto(game.url + address).catch(() => {})]);
+      assert.deepEqual(fs.readFileSync(await saved.path()), expected, address);
+      continue;
+    }
+    // A browser shows an empty 404 as an error page of its own, which goto reports.
+    const [response] = await Promise.all([game.page.waitForResponse(game.url + address),
+      game.page.goto(game.url + address).catch(() => {})]);
+    assert.equal(response.status(), status, address);
+    assert.ok(response.fromServiceWorker(), `${address} went past the worker`);
+    if (status !== 200) continue;
+    assert.equal(response.headers()['content-type'], type, address);
+    assert.deepEqual(await response.body(), expected, address);
+  }
+}
+
 test('cached on the first visit, played offline, replaced by the next build', async () => {
   install();
   await game.open();
   const first = await cached();
   const files = filesOf(served).filter((file) => file !== 'sw.js');
   assert.deepEqual(first.paths, ['./', ...files].sort());
+  await checkAddresses(false);
+  // The page itself, by either of its addresses and with a query.
+  for (const address of ['', 'index.html', '?from=home']) {
+    const response = await game.page.goto(game.url + address);
+    assert.ok(response.fromServiceWorker(), address);
+    assert.match(await response.text(), /<title>Anagramophone II<\/title>/, address);
+  }
 
   await game.page.context().setOffline(true);
   await game.open();
   const script = 'x pat{Enter}yq{Enter}|q| |2';
   assert.deepEqual(await game.play(script), oracle(script));
+  await checkAddresses(true);
 
   await game.page.context().setOffline(false);
   install('second');

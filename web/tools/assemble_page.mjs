@@ -14,7 +14,13 @@
 // the template are relative to its folder, except the glue's, which is GLUE.
 // FIRST_SCREEN is the JSON that record_first_screen.mjs wrote; the modules
 // read it as ANAGRAMOPHONE_FIRST_SCREEN.
+//
+// The page carries its content security policy in a meta element at the top
+// of its head: nothing but the page's own files may load, and of the inline
+// scripts and styles only those the page was built with may run, each named
+// by the digest of its text.
 import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -68,5 +74,38 @@ html = replaceTag(html, /<script type="module" src="([^"]+)"><\/script>/, ([, sr
   ]).trim();
   return `<script>${inlinable(script, 'script')}</script>`;
 });
+// The policy, directive by directive; the inline elements' digests join the
+// sources of script-src and style-src. Compiling the program is what
+// 'wasm-unsafe-eval' allows: it allows no script evaluation. The page asks
+// its own folder for the program and the word list (connect), registers its
+// service worker from there, and its icons are there too; the favicon is an
+// empty data: address, which keeps the browser from asking for one.
+const kPolicy = [
+  ["default-src", "'none'"],
+  ["script-src", "'wasm-unsafe-eval'"],
+  ["style-src"],
+  ["connect-src", "'self'"],
+  ["img-src", "'self'", 'data:'],
+  ["manifest-src", "'self'"],
+  ["worker-src", "'self'"],
+  ["base-uri", "'none'"],
+  ["form-action", "'none'"],
+];
+
+// The policy's source for the inline `element`s of `html`: the SHA-256
+// digest of each one's text, exactly as it stands between its tags.
+function inlineDigests(html, element) {
+  const pattern = new RegExp(`<${element}(?:\\s[^>]*)?>([\\s\\S]*?)</${element}>`, 'g');
+  return Array.from(html.matchAll(pattern), ([, text]) =>
+    `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`);
+}
+
+function policyOf(html) {
+  const digests = { 'script-src': inlineDigests(html, 'script'), 'style-src': inlineDigests(html, 'style') };
+  return kPolicy.map(([name, ...sources]) => [name, ...sources, ...(digests[name] ?? [])].join(' ')).join('; ');
+}
+
+html = replaceTag(html, /<meta charset="utf-8">/, ([tag]) =>
+  `${tag}\n<meta http-equiv="Content-Security-Policy" content="${policyOf(html)}">`);
 fs.mkdirSync(path.dirname(output), { recursive: true });
 fs.writeFileSync(output, html);
