@@ -1,5 +1,6 @@
 #include "host/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -13,9 +14,17 @@ namespace {
 
 namespace ascii = console::ascii;
 
-// The one-byte form of Escape and '[' that terminals set to 8-bit controls
-// send; in UTF-8 it arrives as the character U+009B.
-constexpr uint8_t kControlSequenceIntroducer = 0x9B;
+// Terminals set to 8-bit controls send Escape and a byte of 0x40..0x5F as
+// one byte of 0x80..0x9F (the introducer of a control sequence 0x9B is
+// Escape and '['); in UTF-8 such a byte arrives as the character of the
+// same number.
+constexpr uint8_t kFirstC1 = 0x80;
+constexpr uint8_t kLastC1 = 0x9F;
+constexpr uint8_t kC1Offset = 0x40;
+// The 8-bit string terminator, Escape and a backslash in one byte.
+constexpr uint8_t kC1StringTerminator = 0x9C;
+// The lead byte of the UTF-8 form of every 8-bit control.
+constexpr uint8_t kUtf8C1Lead = 0xC2;
 // A sequence longer than this is no key; it is dropped when it ends.
 constexpr size_t kMaxSequence = 32;
 
@@ -130,7 +139,9 @@ int ModifierOfFinal(char final_byte) {
 }
 
 // Finds the key of a whole sequence (the bytes after ESC) and sets
-// `modifier`; returns nullptr for a sequence that is no known key.
+// `modifier`; returns nullptr for a sequence that is no known key. A key
+// ended by a letter carries no number but 1 before its modifier; any other
+// first number makes a report, such as the cursor position "[12;5R".
 const SequenceKey* LookUpSequence(std::string_view sequence, int& modifier) {
   modifier = 1;
   if (sequence.size() == 3 && sequence.substr(0, 2) == "[[") return FindSequence(sequence);
@@ -150,7 +161,9 @@ const SequenceKey* LookUpSequence(std::string_view sequence, int& modifier) {
     return FindSequence(normal);
   }
   // "[1;5A" and the older "O5A" carry the modifier as the last parameter.
-  if (count >= 2 || (count == 1 && introducer == 'O')) modifier = values[count - 1];
+  const bool modifier_alone = count == 1 && introducer == 'O';
+  if (count > 2 || (count >= 1 && !modifier_alone && values[0] != 1)) return nullptr;
+  if (count == 2 || modifier_alone) modifier = values[count - 1];
   const char normal[] = {introducer, final_byte};
   return FindSequence(std::string_view(normal, 2));
 }
@@ -164,11 +177,19 @@ constexpr uint8_t kStringTerminator = '\\';
 constexpr std::string_view kMouseReportStart = "[M";
 constexpr int kMouseReportBytes = 3;
 
-// Tells whether `byte` ends a control sequence; rxvt's '$' ends one too.
-bool IsFinalByte(uint8_t byte) { return (byte >= 0x40 && byte <= 0x7E) || byte == '$'; }
+// A control sequence is its parameter bytes, then its intermediate bytes,
+// then one final byte.
+bool IsParameterByte(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool IsIntermediateByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
+bool IsFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-// Tells whether `byte` may stand inside a control sequence before its end.
-bool IsSequenceByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
+// rxvt ends a numbered key with Shift by '$' ("[3$"), which in any other
+// sequence is an intermediate byte ("[?2004;2$y", a mode report).
+bool EndsShiftedNumberedKey(std::string_view sequence, uint8_t byte) {
+  if (byte != '$' || sequence.size() < 2 || sequence.front() != '[') return false;
+  return std::all_of(sequence.begin() + 1, sequence.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
 
 }  // namespace
 
@@ -190,7 +211,7 @@ void KeyDecoder::Add(uint8_t byte) {
 void KeyDecoder::Timeout() {
   if (state_ == State::kEscape) {
     EmitChar(console::keycode::kEscape);
-  } else if (state_ == State::kSingleShift && sequence_ == "O") {
+  } else if (state_ == State::kSingleShift && sequence_ == "O" && !single_shift_c1_) {
     // Escape and O with nothing after it is Alt+O.
     EmitScan(console::AltScanCode('O'));
   }
@@ -212,8 +233,8 @@ void KeyDecoder::AddInGround(uint8_t byte) {
   if (byte == ascii::kEscape) {
     state_ = State::kEscape;
     sequence_.clear();
-  } else if (byte == kControlSequenceIntroducer) {
-    StartControlSequence();
+  } else if (byte >= kFirstC1 && byte <= kLastC1) {
+    StartC1(byte, true);
   } else if (byte == console::keycode::kEnter || byte == ascii::kLineFeed) {
     EmitChar(console::keycode::kEnter);
   } else if (byte == console::keycode::kBackspace || byte == ascii::kDelete || erase) {
@@ -234,6 +255,7 @@ void KeyDecoder::AddAfterEscape(uint8_t byte) {
     state_ = State::kSingleShift;
     sequence_ = "O";
   } else if (kStringIntroducers.find(static_cast<char>(byte)) != std::string_view::npos) {
+    Reset();
     state_ = State::kControlString;
   } else if (ascii::IsPrintable(byte)) {
     // Escape then a key within the delay is how terminals send Alt+key.
@@ -248,6 +270,24 @@ void KeyDecoder::AddAfterEscape(uint8_t byte) {
   }
 }
 
+// An 8-bit control, as one raw byte or as its UTF-8 character: the start of
+// a control sequence, a single shift or a string as its 7-bit form is; any
+// other is dropped.
+void KeyDecoder::StartC1(uint8_t control, bool raw) {
+  const char seven_bit = static_cast<char>(control - kC1Offset);
+  Reset();
+  if (seven_bit == '[') {
+    StartControlSequence();
+  } else if (seven_bit == 'O') {
+    state_ = State::kSingleShift;
+    sequence_ = "O";
+    single_shift_c1_ = true;
+  } else if (kStringIntroducers.find(seven_bit) != std::string_view::npos) {
+    state_ = State::kControlString;
+    string_raw_c1_ = raw;
+  }
+}
+
 void KeyDecoder::StartControlSequence() {
   state_ = State::kControlSequence;
   sequence_ = "[";
@@ -259,15 +299,21 @@ void KeyDecoder::AddInSequence(uint8_t byte) {
     sequence_ += '[';
     return;
   }
+  const bool linux_function = state_ == State::kLinuxFunction;
   const bool ends =
-      state_ == State::kLinuxFunction ? byte >= 0x40 && byte <= 0x7E : IsFinalByte(byte);
+      IsFinalByte(byte) || (!intermediate_ && EndsShiftedNumberedKey(sequence_, byte));
+  const bool inside = IsIntermediateByte(byte) || IsParameterByte(byte);
   if (ends) {
     sequence_ += static_cast<char>(byte);
     FinishSequence();
-  } else if (IsSequenceByte(byte) && state_ != State::kLinuxFunction) {
+  } else if (inside && !linux_function) {
+    // A parameter after an intermediate breaks the grammar; the sequence
+    // runs on to its final byte and is dropped whole.
+    if (IsIntermediateByte(byte)) intermediate_ = true;
+    else if (intermediate_) no_key_ = true;
     // Keep only enough to recognise a key; a longer sequence is no key.
     if (sequence_.size() < kMaxSequence) sequence_ += static_cast<char>(byte);
-    else too_long_ = true;
+    else no_key_ = true;
   } else {
     // A byte that cannot stand inside a sequence cuts it off; the broken
     // sequence is dropped and the byte counts on its own.
@@ -284,7 +330,7 @@ void KeyDecoder::FinishSequence() {
     return;
   }
   int modifier = 1;
-  const SequenceKey* key = too_long_ ? nullptr : LookUpSequence(sequence_, modifier);
+  const SequenceKey* key = no_key_ ? nullptr : LookUpSequence(sequence_, modifier);
   if (key != nullptr && modifier <= kMaxModifier) {
     if (const uint8_t scan = ScanUnder(*key, modifier)) EmitScan(scan);
   }
@@ -302,7 +348,12 @@ void KeyDecoder::AddInControlString(uint8_t byte) {
     }
     return;
   }
-  if (byte == ascii::kBell) {
+  // The 8-bit terminator is one raw byte after a raw 8-bit start; after
+  // any other start only its UTF-8 form ends the string, as the raw byte
+  // may be part of a character in it.
+  const bool terminator = byte == kC1StringTerminator && (string_raw_c1_ || string_lead_c2_);
+  string_lead_c2_ = byte == kUtf8C1Lead;
+  if (byte == ascii::kBell || terminator) {
     Reset();
   } else if (byte == ascii::kEscape) {
     string_escape_ = true;
@@ -343,10 +394,10 @@ void KeyDecoder::AddInUtf8(uint8_t byte) {
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   const bool valid = code_point_ >= kSmallest[sequence_.size()] && code_point_ <= 0x10FFFF &&
                      (code_point_ < 0xD800 || code_point_ > 0xDFFF);
-  if (valid && code_point_ == kControlSequenceIntroducer) {
+  if (valid && code_point_ >= kFirstC1 && code_point_ <= kLastC1) {
     // A terminal report in 8-bit form; it is dropped whole like its 7-bit
     // form, never typed.
-    StartControlSequence();
+    StartC1(static_cast<uint8_t>(code_point_), false);
     return;
   }
   const int code = valid ? glyphs::CodeOfUnicode(code_point_) : -1;
@@ -360,11 +411,15 @@ void KeyDecoder::AddInUtf8(uint8_t byte) {
 void KeyDecoder::Reset() {
   state_ = State::kGround;
   sequence_.clear();
-  too_long_ = false;
+  no_key_ = false;
+  intermediate_ = false;
+  single_shift_c1_ = false;
   code_point_ = 0;
   utf8_missing_ = 0;
   mouse_missing_ = 0;
   string_escape_ = false;
+  string_raw_c1_ = false;
+  string_lead_c2_ = false;
 }
 
 void KeyDecoder::EmitChar(uint8_t code) { keys_.emplace_back(1, static_cast<char>(code)); }

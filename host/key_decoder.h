@@ -49,6 +49,7 @@ class KeyDecoder {
   void AddInControlString(uint8_t byte);
   void AddInMouseReport();
   void StartUtf8(uint8_t byte);
+  void StartC1(uint8_t control, bool raw);
   void StartControlSequence();
   void FinishSequence();
   void Reset();
@@ -57,12 +58,16 @@ class KeyDecoder {
 
   uint8_t erase_;
   State state_ = State::kGround;
-  std::string sequence_;        // the bytes of the escape sequence so far
-  bool too_long_ = false;       // the sequence outgrew every key
-  char32_t code_point_ = 0;     // the UTF-8 character so far
-  int utf8_missing_ = 0;        // continuation bytes still to come
-  int mouse_missing_ = 0;       // mouse report bytes still to skip
-  bool string_escape_ = false;  // an Escape inside a control string
+  std::string sequence_;          // the bytes of the escape sequence so far
+  bool no_key_ = false;           // the sequence outgrew every key or its grammar
+  bool intermediate_ = false;     // the sequence has reached its intermediate bytes
+  bool single_shift_c1_ = false;  // the single shift came as one 8-bit byte
+  char32_t code_point_ = 0;       // the UTF-8 character so far
+  int utf8_missing_ = 0;          // continuation bytes still to come
+  int mouse_missing_ = 0;         // mouse report bytes still to skip
+  bool string_escape_ = false;    // an Escape inside a control string
+  bool string_raw_c1_ = false;    // the string opened by a raw 8-bit byte
+  bool string_lead_c2_ = false;   // the string's last byte led a UTF-8 C1 control
   std::deque<std::string> keys_;
 };
 

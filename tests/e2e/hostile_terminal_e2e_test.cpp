@@ -344,6 +344,46 @@ TEST(HostileTerminalE2eTest, TerminalReportsInLineEntryAreNotTyped) {
   EXPECT_EQ(session.screen().RowText(3), " OKZ");
 }
 
+// Replies a terminal sends when someone asks it (a colour, its version, a
+// mode, the cursor's place), in 7-bit, 8-bit and UTF-8 forms, at the waits
+// where a stray key would act: each is dropped whole, and the next key acts.
+TEST(HostileTerminalE2eTest, TerminalRepliesNeverActAsKeys) {
+  struct Case {
+    size_t wait;
+    const char* reply;
+  } const kCases[] = {
+      {0, "\x1b[12;5R"},
+      {2,
+       "\x9d"
+       "11;rgb:0/0/0\x9c\xc2\x90>|XTERM(379)\xc2\x9c\x9f"
+       "x\x9c\x8f"
+       "5n\x1b[12;5R"},
+      {3, "\x1b[?2004;2$y\x1b[4;1$y"},
+      {7,
+       "\x9d"
+       "11;rgb:0000/0000/0000\x9c\xc2\x9d"
+       "11;rgb:1/1/1\xc2\x9c"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(kWaits[test.wait].wait);
+    TerminalSession session;
+    ReachWait(session, test.wait);
+    const std::string before = session.screen().Text();
+    const int bells = session.screen().bells();
+    session.Send(test.reply);
+    session.Settle(150ms);
+    EXPECT_EQ(session.screen().Text(), before);
+    EXPECT_EQ(session.screen().bells(), bells);
+    if (test.wait + 1 < std::size(kWaits)) {
+      session.Send(kWaits[test.wait + 1].keys);
+      EXPECT_TRUE(session.WaitFor(kWaits[test.wait + 1].shows));
+    } else {
+      session.Send("2");
+      EXPECT_EQ(session.WaitForExit(), ExitedWith(0));
+    }
+  }
+}
+
 // A paste of 10,000 characters into the answer: the line keeps its first
 // 255, the rest is refused, and Enter after it is taken.
 TEST(HostileTerminalE2eTest, AHugePasteKeeps255CharactersAndTheGameGoesOn) {
