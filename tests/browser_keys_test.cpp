@@ -139,4 +139,36 @@ TEST(BrowserKeysTest, LeaveTheBrowsersShortcutsAndTakeTheRest) {
   }
 }
 
+// Caps Lock on the keyboard turns no letter: a letter key gives a small
+// letter, and with Shift a capital, as with Caps Lock off, whichever case the
+// system reports; the game turns the case itself. Other keys are untouched.
+TEST(BrowserKeysTest, TakeALettersCaseFromShiftAloneWhateverCapsLock) {
+  constexpr unsigned kCapsLock = modifier::kCapsLock;
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* code;
+    unsigned modifiers;
+    std::string text;
+  } const kCases[] = {
+      {"a letter", "Q", "KeyQ", kCapsLock, "q"},
+      {"a letter with Shift, which some systems report small", "q", "KeyQ", kCapsLock | kShift,
+       "Q"},
+      {"a letter with Shift, which others report as a capital", "Q", "KeyQ", kCapsLock | kShift,
+       "Q"},
+      {"a digit", "7", "Digit7", kCapsLock, "7"},
+      {"punctuation with Shift", "?", "Slash", kCapsLock | kShift, "?"},
+      {"a code page letter, which has no case here", "\xc3\x89", "KeyE", kCapsLock, "\x90"},
+      {"Ctrl with a letter", "C", "KeyC", kCapsLock | kCtrl, "\x03"},
+      {"Alt with a letter", "X", "KeyX", kCapsLock | kAlt, ExtendedKey(45)},
+      {"Enter", "Enter", "Enter", kCapsLock, "\r"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const web::KeyAction action = ActionOfKey(c.key, c.code, c.modifiers);
+    EXPECT_EQ(action.text, c.text);
+    EXPECT_FALSE(action.keep_default);
+  }
+}
+
 }  // namespace

@@ -154,6 +154,15 @@ KeyAction CharacterAction(int32_t character) {
   return action;
 }
 
+// The character as the key gives it without Caps Lock: a letter small, or a
+// capital with Shift. The game turns the case itself, as its own Caps Lock,
+// so the keyboard's must not turn it first.
+int32_t WithoutCapsLock(int32_t character, unsigned modifiers) {
+  if (!(modifiers & modifier::kCapsLock) || character < 0 || character >= 0x80) return character;
+  const auto c = static_cast<char>(character);
+  return (modifiers & modifier::kShift) ? console::ascii::ToUpper(c) : console::ascii::ToLower(c);
+}
+
 }  // namespace
 
 KeyAction ActionOfKey(std::string_view key, std::string_view code, unsigned modifiers) {
@@ -164,7 +173,7 @@ KeyAction ActionOfKey(std::string_view key, std::string_view code, unsigned modi
   for (const NamedKey& named : kNamedKeys) {
     if (named.key == key) return NamedKeyAction(named, modifiers);
   }
-  const int32_t character = SingleCharacter(key);
+  const int32_t character = WithoutCapsLock(SingleCharacter(key), modifiers);
   if (character < 0) return {"", false, true};  // modifiers alone, dead keys, input methods
   // Ctrl+Alt together is how some systems type the characters of AltGr.
   if (ctrl && alt) return CharacterAction(character);

@@ -11,6 +11,8 @@ constexpr unsigned kShift = 1;
 constexpr unsigned kCtrl = 2;
 constexpr unsigned kAlt = 4;
 constexpr unsigned kMeta = 8;
+// Not held but locked: the keyboard's Caps Lock is on.
+constexpr unsigned kCapsLock = 16;
 }  // namespace modifier
 
 // What the page does with one browser key event.
@@ -25,7 +27,9 @@ struct KeyAction {
 // modifier bits) to the key text a terminal would deliver for the same key,
 // so both hosts hand the console the same keys. Keys the game gets, and
 // keys that would only scroll or navigate the page, keep no default; the
-// browser's own shortcuts (reload, close, zoom, paste) keep theirs. Pure.
+// browser's own shortcuts (reload, close, zoom, paste) keep theirs. A
+// letter key takes its case from Shift alone, whatever the keyboard's Caps
+// Lock: the game sets its own lock state and turns the case itself. Pure.
 KeyAction ActionOfKey(std::string_view key, std::string_view code, unsigned modifiers);
 
 }  // namespace web

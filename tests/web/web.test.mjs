@@ -78,6 +78,24 @@ test('letters arrive as capitals without Shift and small with it', async () => {
   assert.deepEqual(rowsMatching(name, /pAt/), [' pAt']);
 });
 
+// With the keyboard's Caps Lock on, the system reports a letter key without
+// Shift as a capital, and with Shift as a small letter or a capital,
+// whichever it likes; the game's letters still follow Shift alone.
+test('letters follow Shift alone with Caps Lock on', async () => {
+  await game.open();
+  await game.play('x ');
+  await game.page.evaluate(() => {
+    const input = document.getElementById('key-input');
+    for (const [key, shiftKey] of [['P', false], ['a', true], ['T', false], ['I', true]]) {
+      const init = { key, code: `Key${key.toUpperCase()}`, shiftKey, modifierCapsLock: true, bubbles: true, cancelable: true };
+      input.dispatchEvent(new KeyboardEvent('keydown', init));
+      input.dispatchEvent(new KeyboardEvent('keyup', init));
+    }
+  });
+  assert.deepEqual(await game.screen(), oracle('x p{Shift+A}t{Shift+I}')[0]);
+  assert.deepEqual(rowsMatching(await game.screen(), /PaTi/), [' PaTi']);
+});
+
 test('line entry edits with the arrows, Ins, Del, Backspace, Escape and Ctrl+End', async () => {
   const screens = await playAndCompare(
     'x abcdef{ArrowLeft}{ArrowLeft}{ArrowLeft}{Insert}xy|{Delete}{End}{Backspace}{Home}|{Escape}quiz{ArrowLeft}{ArrowLeft}{Control+End}{Tab}k|');

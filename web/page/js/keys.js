@@ -8,6 +8,8 @@ const kShift = 1;
 export const kCtrl = 2;
 const kAlt = 4;
 const kMeta = 8;
+// Locked, not held: the key table then takes a letter's case from Shift alone.
+const kCapsLock = 16;
 // Modifiers that make a key one of the browser's own shortcuts.
 export const kShortcutModifiers = kCtrl | kAlt | kMeta;
 
@@ -28,8 +30,9 @@ function isPageControl(target) {
 function modifiersOf(event) {
   // AltGr types characters; it is no Ctrl or Alt for the game.
   const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+  const capsLock = event.getModifierState && event.getModifierState('CapsLock');
   return (event.shiftKey ? kShift : 0) | (event.ctrlKey && !altGraph ? kCtrl : 0) |
-    (event.altKey && !altGraph ? kAlt : 0) | (event.metaKey ? kMeta : 0);
+    (event.altKey && !altGraph ? kAlt : 0) | (event.metaKey ? kMeta : 0) | (capsLock ? kCapsLock : 0);
 }
 
 export class KeyInput {
