@@ -70,6 +70,7 @@ export class Display {
     this.dirtyRows = kAllRows; // the rows with a cell to repaint, as a mask
     this.textOn = true;
     this.cursorOn = true;
+    this.cursorHidden = false;
     this.border = -1;
     this.paintRequested = false;
     this.textTimer = 0;
@@ -127,7 +128,17 @@ export class Display {
   }
 
   cursorVisible() {
-    return this.frame[kCursorShape] !== 0;
+    return this.frame[kCursorShape] !== 0 && !this.cursorHidden;
+  }
+
+  // Shows the cursor as the frame has it, or (`hidden`) not at all: a screen
+  // whose program has ended waits for no key.
+  hideCursor(hidden) {
+    if (this.cursorHidden === hidden) return;
+    this.markCursor();
+    this.cursorHidden = hidden;
+    this.updateTimers();
+    this.requestPaint();
   }
 
   // Runs each blink timer only while something on the screen blinks.
@@ -225,7 +236,7 @@ export class Display {
 
   // Tells whether the cursor, in its shape, is drawn over the cell.
   cursorDrawnAt(row, column) {
-    return this.cursorOn && kCursorRows[this.frame[kCursorShape]] !== undefined &&
+    return this.cursorOn && !this.cursorHidden && kCursorRows[this.frame[kCursorShape]] !== undefined &&
       this.frame[kCursorRow] === row + 1 && this.frame[kCursorColumn] === column + 1;
   }
 

@@ -17,20 +17,40 @@ function sizeOf(source) {
   return source instanceof Blob ? source.size : source.length;
 }
 
+// A file of the page that the server did not give: its address and the
+// server's answer.
+export class MissingFileError extends Error {
+  constructor(url, response) {
+    super(`${url}: ${response.status} ${response.statusText}`);
+    this.name = 'MissingFileError';
+    this.url = url;
+  }
+}
+
+// The server's answer for `url`, which must be the file itself.
+export async function fetchFile(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new MissingFileError(url, response);
+  return response;
+}
+
 // The compiled program, shared by every run: a new game only instantiates it.
 let compiled = null;
 
-// Fetches and compiles the program, once; later calls share the first. Where
-// the page's modules run outside a browser (the build's recording of the
-// first screen), a compile already under way comes as
-// window.anagramophoneCompiling.
+// Fetches and compiles the program, once; later calls share the first, until
+// it fails: the next call then tries again. Where the page's modules run
+// outside a browser (the build's recording of the first screen), a compile
+// already under way comes as window.anagramophoneCompiling.
 export function compileOnce() {
   if (!compiled) {
     const started = window.anagramophoneCompiling ?? WebAssembly.compileStreaming(fetch(kWasmUrl));
     compiled = started.catch(async () => {
       // A server that does not label the file as wasm defeats streaming.
-      const response = await fetch(kWasmUrl);
+      const response = await fetchFile(kWasmUrl);
       return WebAssembly.compile(await response.arrayBuffer());
+    });
+    compiled.catch(() => {
+      compiled = null;
     });
   }
   return compiled;

@@ -9,7 +9,7 @@
 
 import { Display, nextPaint } from './display.js';
 import { cellOf, changedRowsOf, cursorOf, kAllRows, kColumns, kRows } from './frame.js';
-import { GameRun, compileOnce } from './game_run.js';
+import { GameRun, MissingFileError, compileOnce, fetchFile } from './game_run.js';
 import { KeyInput, actOn, kShortcutModifiers } from './keys.js';
 import { keepPageOffline } from './offline.js';
 import { ScreenText } from './screen_text.js';
@@ -95,8 +95,7 @@ function readRows() {
 }
 
 async function fetchBytes(url) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  const response = await fetchFile(url);
   return new Uint8Array(await response.arrayBuffer());
 }
 
@@ -129,9 +128,40 @@ function updateScreenText() {
   });
 }
 
-function showError(error) {
-  page.message.textContent = `The game could not start: ${error.message ?? error}`;
-  page.message.hidden = false;
+// Why the game could not load, in plain words, for the player.
+function loadFailureReason(error) {
+  if (error instanceof MissingFileError) {
+    return `The server did not send one of its files (${error.url}). Try again in a moment.`;
+  }
+  if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError) {
+    return 'Its program arrived damaged. Trying again fetches it afresh.';
+  }
+  if (error instanceof TypeError && !navigator.onLine) {
+    return 'This device is offline. Connect it to the network, then try again.';
+  }
+  return 'Its files could not be fetched. Check the connection, then try again.';
+}
+
+// Puts the load failure over the screen in place of the title, which would
+// promise a game that is not there, with a way to try again.
+function showLoadFailure(error) {
+  console.warn(error);
+  const failure = document.getElementById('load-failure');
+  document.getElementById('load-failure-reason').textContent = loadFailureReason(error);
+  failure.hidden = false;
+  document.getElementById('screen-text').hidden = true;
+  document.getElementById('retry-button').focus({ preventScroll: true });
+}
+
+function hideLoadFailure() {
+  document.getElementById('load-failure').hidden = true;
+  document.getElementById('screen-text').hidden = false;
+}
+
+// The page's buttons for the game's own keys, which do nothing once the
+// program has ended.
+function enableGameKeys(enabled) {
+  for (const button of document.querySelectorAll('#break-button, #touch-keys button')) button.disabled = !enabled;
 }
 
 // The key table's answer for a key event; before the first run's module is
@@ -162,6 +192,8 @@ function releaseHeldKeys() {
 
 function startRun() {
   page.restartButton.hidden = true;
+  display.hideCursor(false);
+  enableGameKeys(true);
   screenText.reset();
   const next = new GameRun({
     wordList,
@@ -172,6 +204,8 @@ function startRun() {
     },
     onSound: (tone) => sound.play(tone),
     onEnd: () => {
+      display.hideCursor(true);
+      enableGameKeys(false);
       page.restartButton.hidden = false;
       page.restartButton.focus();
     },
@@ -182,7 +216,6 @@ function startRun() {
     releaseHeldKeys();
     return run;
   });
-  started.catch(showError);
   return started;
 }
 
@@ -244,8 +277,14 @@ function wirePage() {
     page.keyInput.focus({ preventScroll: true });
   });
   page.restartButton.addEventListener('click', () => {
-    startRun();
+    startRun().catch(showLoadFailure);
     page.keyInput.focus({ preventScroll: true });
+  });
+  document.getElementById('retry-button').addEventListener('click', () => {
+    hideLoadFailure();
+    page.keyInput.focus({ preventScroll: true });
+    started = boot();
+    started.catch(showLoadFailure);
   });
   page.wordFile.addEventListener('change', () => {
     const file = page.wordFile.files[0];
@@ -286,7 +325,7 @@ started = pageRead.then(nextPaint).then(() => {
   const booted = boot(); // its requests go out before the page's layout below
   wirePage();
   keepPageOffline(booted.then((ready) => ready.idle()).then(nextPaint));
-  booted.catch(showError);
+  booted.catch(showLoadFailure);
   return booted;
 });
 
