@@ -134,7 +134,7 @@ TEST(TerminalRendererTest, DrawsTheBoxGlyphsOnEveryKindOfTerminal) {
       // Without UTF-8 the single line-drawing set stands in for the double.
       {"line drawing xterm", "xterm", false, true, "  ┌────┐\n  │WORD│\n  └────┘\n  ┌─┐│└┘"},
       {"line drawing vt100", "vt100", false, true, "  ┌────┐\n  │WORD│\n  └────┘\n  ┌─┐│└┘"},
-      {"ascii stand-ins", "xterm", false, false, "  ++++++\n  |WORD|\n  ++++++\n  +++|++"},
+      {"ascii stand-ins", "xterm", false, false, "  +====+\n  |WORD|\n  +====+\n  +=+|++"},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);

@@ -34,6 +34,7 @@ TEST(CommandLineE2eTest, HelpAndVersionPrintAndSucceedWithoutATerminal) {
       {"--help", "Usage: anagramophone [-r | --random] [--help | --version]"},
       {"--version", "Anagramophone II 1.0.0"},
       {"extra --version --help", "Anagramophone II 1.0.0"},
+      {"--version --bogus", "Anagramophone II 1.0.0"},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.arguments);
