@@ -97,42 +97,32 @@ test('a whole game is announced, each thing once, from the screens', async () =>
   assert.deepEqual(await game.page.evaluate(() => window.anagramophone.ended()), { status: 0 });
 });
 
-// Intervals the page keeps running: the blink timers are its only ones.
-function countIntervals() {
-  const active = new Set();
-  const { setInterval: set, clearInterval: clear } = window;
-  window.setInterval = (...args) => {
-    const id = set(...args);
-    active.add(id);
-    return id;
-  };
-  window.clearInterval = (id) => {
-    active.delete(id);
-    clear(id);
-  };
-  window.activeIntervals = () => active.size;
+// The cursor's layer over the screen: whether it shows, what animates it,
+// and whether its pixels at the cursor's cell are those of an underline.
+function cursorLayer() {
+  return game.page.evaluate(() => {
+    const layer = document.getElementById('screen-cursor');
+    const cell = window.anagramophone.cursor();
+    const pixels = layer.getContext('2d').getImageData((cell.col - 1) * 8, (cell.row - 1) * 16 + 14, 8, 2).data;
+    return {
+      shown: getComputedStyle(layer).display !== 'none' && getComputedStyle(layer).opacity === '1',
+      blinks: layer.getAnimations().filter((animation) => animation.playState === 'running').length,
+      underline: pixels.every((value) => value === 0xff),
+    };
+  });
 }
 
 test('with reduced motion the cursor stands still, and blinks again without', async () => {
-  await game.page.addInitScript(countIntervals);
   await game.page.emulateMedia({ reducedMotion: 'reduce' });
   await game.open();
   await game.play('x{Space}');
   assert.equal((await game.screen()).cursor.visible, true);
-  const intervals = () => game.page.evaluate(() => window.activeIntervals());
-  // The underline cursor's pixel rows in the cell right of the prompt blank.
-  const cursorShown = () => game.page.evaluate(() => {
-    const cell = window.anagramophone.cursor();
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData((cell.col - 1) * 8, (cell.row - 1) * 16 + 14, 8, 2).data;
-    return pixels.every((value, index) => index % 4 === 3 || value === 0xff);
-  });
-  assert.equal(await intervals(), 0);
-  assert.equal(await cursorShown(), true);
+  await game.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  assert.deepEqual(await cursorLayer(), { shown: true, blinks: 0, underline: true });
   await game.page.emulateMedia({ reducedMotion: 'no-preference' });
-  await game.page.waitForFunction(() => window.activeIntervals() === 1);
+  await game.page.waitForFunction(() => document.getElementById('screen-cursor').getAnimations().length === 1);
+  assert.equal((await cursorLayer()).blinks, 1);
   await game.page.emulateMedia({ reducedMotion: 'reduce' });
-  await game.page.waitForFunction(() => window.activeIntervals() === 0);
-  await game.page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
-  assert.equal(await cursorShown(), true);
+  await game.page.waitForFunction(() => document.getElementById('screen-cursor').getAnimations().length === 0);
+  assert.deepEqual(await cursorLayer(), { shown: true, blinks: 0, underline: true });
 });

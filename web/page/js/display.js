@@ -1,12 +1,18 @@
 // Draws the game's frames on a canvas: each cell's glyph from the page's
 // font in the 16 colours of the PC palette, blinking cells, the cursor in
 // its shape, and the border colour around the screen. It repaints only
-// what changed, in the next animation frame, and runs timers only while
-// something blinks, so an unchanging screen costs nothing. Its work for a
-// frame is the rows the frame marks as changed: a typed key costs a row.
+// what changed, in the next animation frame. Its work for a frame is the
+// rows the frame marks as changed: a typed key costs a row.
+//
+// What blinks is drawn once on two layers over the canvas, which the
+// stylesheet's animations turn on and off at the PC's rates: the cursor's,
+// and one that covers each blinking cell with its background. The browser's
+// compositor runs those animations, so a waiting screen costs the page no
+// work even while its cursor blinks. With the system's "reduce motion" set,
+// the stylesheet shows both steadily: the cursor, and blinking text.
 
 import {
-  changedRowsOf, kAllRows, kBorder, kCellCount, kColumns, kCursorColumn, kCursorRow, kCursorShape, kFrameSize, kRows,
+  changedRowsOf, kAllRows, kBlinkBit, kBorder, kCellCount, kColumns, kCursorColumn, kCursorRow, kCursorShape, kFrameSize, kRows,
 } from './frame.js';
 
 export const kPalette = [
@@ -15,15 +21,11 @@ export const kPalette = [
 ];
 export const kGlyphWidth = 8;
 export const kGlyphHeight = 16;
-// The PC's rates: blinking text turns every 16 frames of 70 Hz, the cursor
-// every 8.
-const kTextBlinkMs = 229;
-const kCursorBlinkMs = 114;
-// With the system's "reduce motion" set, nothing blinks: blinking cells and
-// the cursor are shown steadily.
-const kReduceMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 // The pixel rows of each cursor shape, counted from the top of the cell.
 const kCursorRows = { 1: [14, 15], 2: [8, 15] };
+// The layers' ids, which the stylesheet animates.
+const kBlinkLayerId = 'screen-blink';
+const kCursorLayerId = 'screen-cursor';
 
 // How long nextPaint waits for a frame that may never come: a hidden page
 // paints none.
@@ -68,22 +70,33 @@ export class Display {
     this.blinkRows = 0; // the rows with a blinking cell, as a mask
     this.dirty = new Uint8Array(kCellCount).fill(1);
     this.dirtyRows = kAllRows; // the rows with a cell to repaint, as a mask
-    this.textOn = true;
-    this.cursorOn = true;
-    this.cursorHidden = false;
     this.border = -1;
     this.paintRequested = false;
-    this.textTimer = 0;
-    this.cursorTimer = 0;
+    this.blinkLayer = this.addLayer(kBlinkLayerId);
+    this.cursorLayer = this.addLayer(kCursorLayerId);
+    this.blinkDrawnRows = 0; // the rows with something on the blink layer
+    this.cursorDrawn = null; // {x, y, height} of the cursor on its layer
+    this.cursorShownAt = ''; // where and how the cursor layer shows it
+    this.cursorHidden = false;
     // Also sizes the screen at the first layout, without forcing one now.
     new ResizeObserver(() => this.resize()).observe(surround);
-    kReduceMotion.addEventListener('change', () => {
-      this.updateTimers();
-      this.markCursor();
-      this.requestPaint();
-    });
     // Zooming changes the device pixel ratio, and fires resize.
     window.addEventListener('resize', () => this.resize());
+  }
+
+  // A transparent canvas of the screen's size right over it, hidden until
+  // it has something to show.
+  addLayer(id) {
+    const layer = document.createElement('canvas');
+    layer.id = id;
+    layer.className = 'screen-layer';
+    layer.width = this.canvas.width;
+    layer.height = this.canvas.height;
+    layer.hidden = true;
+    layer.setAttribute('aria-hidden', 'true');
+    this.canvas.after(layer);
+    layer.context = layer.getContext('2d');
+    return layer;
   }
 
   // Takes a new frame; marks the cells that differ from the shown one, in
@@ -96,23 +109,15 @@ export class Display {
       let blinks = false;
       for (let i = row * kColumns; i < (row + 1) * kColumns; i++) {
         if (old[i * 2] !== frame[i * 2] || old[i * 2 + 1] !== frame[i * 2 + 1]) this.markCell(i);
-        if (frame[i * 2 + 1] & 0x80) blinks = true;
+        if (frame[i * 2 + 1] & kBlinkBit) blinks = true;
       }
       this.blinkRows = blinks ? this.blinkRows | (1 << row) : this.blinkRows & ~(1 << row);
     }
-    const cursorMoved = old[kCursorRow] !== frame[kCursorRow] || old[kCursorColumn] !== frame[kCursorColumn] ||
-      old[kCursorShape] !== frame[kCursorShape];
-    if (cursorMoved) {
-      this.markCursor();
-      this.cursorOn = true; // a moved cursor shows at once
-    }
     this.frame.set(frame);
-    if (cursorMoved) this.markCursor();
     if (frame[kBorder] !== this.border) {
       this.border = frame[kBorder];
       this.surround.style.backgroundColor = kPaletteCss[this.border & 0x0f];
     }
-    this.updateTimers();
     this.requestPaint();
   }
 
@@ -121,64 +126,15 @@ export class Display {
     this.dirtyRows |= 1 << Math.floor(index / kColumns);
   }
 
-  markCursor() {
-    const row = this.frame[kCursorRow];
-    const column = this.frame[kCursorColumn];
-    if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns) this.markCell((row - 1) * kColumns + column - 1);
-  }
-
-  cursorVisible() {
-    return this.frame[kCursorShape] !== 0 && !this.cursorHidden;
-  }
-
   // Shows the cursor as the frame has it, or (`hidden`) not at all: a screen
   // whose program has ended waits for no key.
   hideCursor(hidden) {
-    if (this.cursorHidden === hidden) return;
-    this.markCursor();
     this.cursorHidden = hidden;
-    this.updateTimers();
-    this.requestPaint();
-  }
-
-  // Runs each blink timer only while something on the screen blinks.
-  updateTimers() {
-    const steady = kReduceMotion.matches;
-    const textBlinks = !steady && this.blinkRows !== 0;
-    if (textBlinks && !this.textTimer) {
-      this.textTimer = setInterval(() => this.toggleText(), kTextBlinkMs);
-    } else if (!textBlinks && this.textTimer) {
-      clearInterval(this.textTimer);
-      this.textTimer = 0;
-      if (!this.textOn) this.toggleText();
-    }
-    const cursorBlinks = !steady && this.cursorVisible();
-    if (cursorBlinks && !this.cursorTimer) {
-      this.cursorTimer = setInterval(() => this.toggleCursor(), kCursorBlinkMs);
-    } else if (!cursorBlinks && this.cursorTimer) {
-      clearInterval(this.cursorTimer);
-      this.cursorTimer = 0;
-      this.cursorOn = true;
-    }
-  }
-
-  toggleText() {
-    this.textOn = !this.textOn;
-    for (let row = 0; row < kRows; row++) {
-      if (!(this.blinkRows & (1 << row))) continue;
-      for (let i = row * kColumns; i < (row + 1) * kColumns; i++) if (this.frame[i * 2 + 1] & 0x80) this.markCell(i);
-    }
-    this.requestPaint();
-  }
-
-  toggleCursor() {
-    this.cursorOn = !this.cursorOn;
-    this.markCursor();
     this.requestPaint();
   }
 
   requestPaint() {
-    if (this.paintRequested || this.dirtyRows === 0) return;
+    if (this.paintRequested || (this.dirtyRows === 0 && this.cursorShownAt === this.cursorPlace())) return;
     this.paintRequested = true;
     requestAnimationFrame(() => this.paint());
   }
@@ -192,6 +148,7 @@ export class Display {
     this.paintRequested = false;
     const dirtyRows = this.dirtyRows;
     this.dirtyRows = 0;
+    this.paintCursor();
     for (let row = 0; row < kRows; row++) {
       if (!(dirtyRows & (1 << row))) continue;
       const first = row * kColumns;
@@ -201,6 +158,7 @@ export class Display {
       let right = kColumns - 1;
       while (!this.dirty[first + right]) right--;
       this.dirty.fill(0, first + left, first + right + 1);
+      this.paintBlinkLayer(row, left, right);
       let drawnLeft = left;
       while (drawnLeft <= right && this.fillColour(row, drawnLeft) >= 0) drawnLeft++;
       let drawnRight = right;
@@ -212,13 +170,63 @@ export class Display {
       this.context.putImageData(this.rowImage, 0, row * kGlyphHeight, drawnLeft * kGlyphWidth, 0,
         (drawnRight - drawnLeft + 1) * kGlyphWidth, kGlyphHeight);
     }
+    this.blinkLayer.hidden = this.blinkRows === 0;
+  }
+
+  // Covers each blinking cell from `left` to `right` of `row` with its
+  // background on the blink layer, and clears the others there.
+  paintBlinkLayer(row, left, right) {
+    const bit = 1 << row;
+    if (!((this.blinkRows | this.blinkDrawnRows) & bit)) return;
+    const context = this.blinkLayer.context;
+    context.clearRect(left * kGlyphWidth, row * kGlyphHeight, (right - left + 1) * kGlyphWidth, kGlyphHeight);
+    for (let column = left; column <= right; column++) {
+      const attribute = this.frame[(row * kColumns + column) * 2 + 1];
+      if (!(attribute & kBlinkBit)) continue;
+      context.fillStyle = kPaletteCss[(attribute >> 4) & 0x07];
+      context.fillRect(column * kGlyphWidth, row * kGlyphHeight, kGlyphWidth, kGlyphHeight);
+    }
+    this.blinkDrawnRows = this.blinkRows & bit ? this.blinkDrawnRows | bit : this.blinkDrawnRows & ~bit;
+  }
+
+  // Where the cursor shows, in its shape and colour, as a key: empty when
+  // it is hidden.
+  cursorPlace() {
+    const row = this.frame[kCursorRow];
+    const column = this.frame[kCursorColumn];
+    const shape = this.frame[kCursorShape];
+    if (this.cursorHidden || kCursorRows[shape] === undefined || row < 1 || row > kRows || column < 1 || column > kColumns) return '';
+    const attribute = this.frame[((row - 1) * kColumns + column - 1) * 2 + 1];
+    return `${row},${column},${shape},${attribute & 0x0f}`;
+  }
+
+  // Draws the cursor on its layer when it moved or changed, and shows it
+  // from the start of its blink: a moved cursor shows at once.
+  paintCursor() {
+    const place = this.cursorPlace();
+    if (place === this.cursorShownAt) return;
+    this.cursorShownAt = place;
+    const context = this.cursorLayer.context;
+    if (this.cursorDrawn) {
+      const { x, y, height } = this.cursorDrawn;
+      context.clearRect(x, y, kGlyphWidth, height);
+      this.cursorDrawn = null;
+    }
+    this.cursorLayer.hidden = place === '';
+    if (place === '') return;
+    const [row, column, shape, colour] = place.split(',').map(Number);
+    const [top, bottom] = kCursorRows[shape];
+    const drawn = { x: (column - 1) * kGlyphWidth, y: (row - 1) * kGlyphHeight + top, height: bottom - top + 1 };
+    context.fillStyle = kPaletteCss[colour];
+    context.fillRect(drawn.x, drawn.y, kGlyphWidth, drawn.height);
+    this.cursorDrawn = drawn;
+    for (const animation of this.cursorLayer.getAnimations()) animation.currentTime = 0;
   }
 
   // The palette index of the colour the cell shows alone, when it can be
-  // filled on the canvas (it shows only its background, and not the cursor
-  // either), or -1.
+  // filled on the canvas (it shows only its background), or -1.
   fillColour(row, column) {
-    return this.cursorDrawnAt(row, column) ? -1 : this.backgroundOnly(row, column);
+    return this.backgroundOnly(row, column);
   }
 
   // Fills the cells `left` to `right` of `row`, each showing only its
@@ -234,16 +242,9 @@ export class Display {
     }
   }
 
-  // Tells whether the cursor, in its shape, is drawn over the cell.
-  cursorDrawnAt(row, column) {
-    return this.cursorOn && !this.cursorHidden && kCursorRows[this.frame[kCursorShape]] !== undefined &&
-      this.frame[kCursorRow] === row + 1 && this.frame[kCursorColumn] === column + 1;
-  }
-
   // Draws the cells `left` to `right` of `row` into the row image. A run of
-  // cells that show only their background (a blank glyph, or blinking text
-  // while hidden) is filled at once, one pixel row at a time: most of a
-  // screen is blank.
+  // cells that show only their background (a blank glyph) is filled at
+  // once, one pixel row at a time: most of a screen is blank.
   drawCells(row, left, right) {
     const width = kColumns * kGlyphWidth;
     for (let column = left; column <= right;) {
@@ -261,20 +262,14 @@ export class Display {
       }
       column = end;
     }
-    const cursorColumn = this.frame[kCursorColumn] - 1;
-    if (cursorColumn >= left && cursorColumn <= right && this.cursorDrawnAt(row, cursorColumn)) {
-      const attribute = this.frame[(row * kColumns + cursorColumn) * 2 + 1];
-      this.drawCursorOn(cursorColumn, this.colours[attribute & 0x0f]);
-    }
   }
 
   // The palette index of the cell's background when the cell shows nothing
-  // else (a blank glyph, or blinking text while hidden), or -1.
+  // else (a blank glyph), or -1.
   backgroundOnly(row, column) {
     const index = row * kColumns + column;
     const attribute = this.frame[index * 2 + 1];
-    const hidden = (attribute & 0x80) !== 0 && !this.textOn;
-    return hidden || this.isBlank(this.frame[index * 2]) ? (attribute >> 4) & 0x07 : -1;
+    return this.isBlank(this.frame[index * 2]) ? (attribute >> 4) & 0x07 : -1;
   }
 
   isBlank(code) {
@@ -304,17 +299,6 @@ export class Display {
     }
   }
 
-  // Draws the cursor, in its shape, over the cell in `column` of the row
-  // image; only where cursorDrawnAt holds.
-  drawCursorOn(column, colour) {
-    const rows = kCursorRows[this.frame[kCursorShape]];
-    const width = kColumns * kGlyphWidth;
-    for (let y = rows[0]; y <= rows[1]; y++) {
-      const at = y * width + column * kGlyphWidth;
-      this.pixels.fill(colour, at, at + kGlyphWidth);
-    }
-  }
-
   // Sizes the canvas to the largest whole number of device pixels per font
   // pixel that fits, so every pixel stays sharp and the aspect stays; a
   // window smaller than the screen shrinks it evenly. The screen is centred
@@ -327,10 +311,12 @@ export class Display {
     const scale = fit >= 1 ? Math.floor(fit) : fit;
     const shownWidth = Math.round(this.canvas.width * scale);
     const shownHeight = Math.round(this.canvas.height * scale);
-    const style = this.canvas.style;
-    style.width = `${shownWidth / ratio}px`;
-    style.height = `${shownHeight / ratio}px`;
-    style.left = `${Math.floor((width - shownWidth) / 2) / ratio}px`;
-    style.top = `${Math.floor((height - shownHeight) / 2) / ratio}px`;
+    // The layers over the screen lie exactly on it.
+    for (const { style } of [this.canvas, this.blinkLayer, this.cursorLayer]) {
+      style.width = `${shownWidth / ratio}px`;
+      style.height = `${shownHeight / ratio}px`;
+      style.left = `${Math.floor((width - shownWidth) / 2) / ratio}px`;
+      style.top = `${Math.floor((height - shownHeight) / 2) / ratio}px`;
+    }
   }
 }

@@ -16,12 +16,15 @@ export const kFrameSize = kChangedRows + kChangedRowsBytes;
 // Every row, as a mask of changed rows: bit r - 1 stands for row r.
 export const kAllRows = 2 ** kRows - 1;
 
+// The attribute bit of a blinking cell.
+export const kBlinkBit = 0x80;
+
 export const kCursorShapes = [null, 'underline', 'half-block'];
 
 // The cell at 0-based `index`: {code, fg, bg, blink}.
 export function cellOf(frame, index) {
   const attribute = frame[index * 2 + 1];
-  return { code: frame[index * 2], fg: attribute & 0x0f, bg: (attribute >> 4) & 0x07, blink: (attribute & 0x80) !== 0 };
+  return { code: frame[index * 2], fg: attribute & 0x0f, bg: (attribute >> 4) & 0x07, blink: (attribute & kBlinkBit) !== 0 };
 }
 
 // {row, col, visible, shape} with a 1-based row and column.
