@@ -1,7 +1,9 @@
 // One run of the game: a fresh instance of the WebAssembly module with the
 // page's side of its host. Keys wait in a queue until the game takes them;
 // the game's wait for a key is a promise that the next key (or a break)
-// fulfils.
+// fulfils. However many keys come at once, the game works through them in
+// slices of a few milliseconds, each its own task, so that the page keeps
+// drawing and answering between them.
 
 import { kFrameSize } from './frame.js';
 
@@ -12,6 +14,9 @@ const kFileChunkBytes = 64 * 1024;
 const kNoBytes = new Uint8Array(0);
 
 const kWasmUrl = 'anagramophone.wasm';
+// How long the game may work through queued keys before the page gets its
+// turn: well inside a frame, and far from a task long enough to be felt.
+const kSliceMs = 8;
 
 function sizeOf(source) {
   return source instanceof Blob ? source.size : source.length;
@@ -82,6 +87,7 @@ export class GameRun {
     this.onSound = onSound;
     this.onEnd = onEnd;
     this.keys = [];
+    this.sliceStart = 0; // when the game's current slice of work began
     this.breakPending = false;
     this.waiting = null; // the resolver of the game's wait for a key
     this.idleWaiters = [];
@@ -111,11 +117,13 @@ export class GameRun {
   hostSide() {
     return {
       waitForKey: () => new Promise((resolve) => {
-        if (this.keys.length > 0 || this.breakPending) return resolve();
+        if (this.breakPending || (this.keys.length > 0 && !this.sliceUsed())) return resolve();
+        if (this.keys.length > 0) return this.nextSlice(resolve);
         this.waiting = resolve;
         this.settleIdle();
       }),
-      takeKey: () => this.keys.shift() ?? null,
+      // Keys are handed out while the slice lasts; the rest wait for the next.
+      takeKey: () => (this.sliceUsed() ? null : this.keys.shift() ?? null),
       takeBreak: () => {
         const pending = this.breakPending;
         this.breakPending = false;
@@ -194,7 +202,21 @@ export class GameRun {
     waiters.forEach((resolve) => resolve());
   }
 
+  sliceUsed() {
+    return performance.now() - this.sliceStart >= kSliceMs;
+  }
+
+  // Lets the game go on with its queued keys in a task of their own.
+  nextSlice(resolve) {
+    setTimeout(() => {
+      this.sliceStart = performance.now();
+      resolve();
+    });
+  }
+
+  // Called in the task of a key or a break: the game's slice starts now.
   wake() {
+    this.sliceStart = performance.now();
     const resolve = this.waiting;
     this.waiting = null;
     if (resolve) resolve();

@@ -4,6 +4,11 @@
 // would only scroll or navigate the page, do nothing else; the browser's own
 // shortcuts keep working.
 
+// The longest line that line entry keeps: text pasted or typed at once is
+// taken up to its first line end, and no more characters of a line than
+// this. The rest would only be refused, key by key.
+const kLongestLine = 255;
+
 const kShift = 1;
 export const kCtrl = 2;
 const kAlt = 4;
@@ -102,12 +107,17 @@ export class KeyInput {
     this.textInput.value = '';
   }
 
-  // Types each character of `text` as its key; a line end is Enter.
+  // Types each character of `text` as its key, up to what one line entry
+  // takes: a line end is Enter, and ends what is typed.
   typeText(text) {
-    for (const character of text.replace(/\r\n?/g, '\n')) {
-      if (character === '\n') this.typeKey('Enter');
-      else if (character === '\t') this.typeKey('Tab');
-      else this.typeKey(character);
+    let count = 0;
+    for (const character of text) {
+      if (character === '\n' || character === '\r') {
+        this.typeKey('Enter');
+        return;
+      }
+      if (count++ === kLongestLine) return;
+      this.typeKey(character === '\t' ? 'Tab' : character);
     }
   }
 

@@ -3,6 +3,10 @@
 // until the first key or touch has called unlock(). An open audio context
 // keeps an audio thread rendering silence and holds its buffers, so one is
 // opened for a tone and closed again once the tones have been quiet a while.
+// Like the PC's speaker it plays one tone at a time: a tone asked for while
+// one plays follows it, and one asked for while another already waits is
+// dropped, so that a flood of keys sounds as one run of tones, never as a
+// stack of them at once.
 
 // Tone numbers as the host sends them (console::Tone): the beep of code 7
 // and the line editor's refusal.
@@ -23,6 +27,10 @@ export class Sound {
     this.context = null;
     this.allowed = false;
     this.closeTimer = 0;
+    // The context's time when the last tone started and when it ends.
+    this.lastStart = 0;
+    this.lastEnd = 0;
+    this.starting = false; // a tone waits for its context to run
   }
 
   // Called from every key or touch event: from here on tones may sound.
@@ -34,13 +42,25 @@ export class Sound {
   play(tone) {
     const shape = kTones[tone];
     const context = shape && this.allowed ? this.open() : null;
-    if (!context) return;
-    const asked = performance.now();
-    const running = context.state === 'running' ? Promise.resolve() : context.resume();
-    running.then(() => {
-      if (this.context === context && performance.now() - asked <= kLateMs) this.start(context, shape);
-    }, () => {});
-    this.closeLater(shape.seconds * 1000 + kQuietMs);
+    if (!context || this.toneWaits(context)) return;
+    if (context.state === 'running') {
+      this.start(context, shape);
+    } else {
+      const asked = performance.now();
+      this.starting = true;
+      context.resume().then(() => {
+        if (this.context === context && performance.now() - asked <= kLateMs) this.start(context, shape);
+      }, () => {}).finally(() => {
+        this.starting = false;
+      });
+    }
+    this.closeLater(Math.max(this.lastEnd - context.currentTime, shape.seconds) * 1000 + kQuietMs);
+  }
+
+  // Tells whether a tone already waits for its turn: one that waits for
+  // the context to run, or one that starts after the tone playing now.
+  toneWaits(context) {
+    return this.starting || this.lastStart > context.currentTime;
   }
 
   open() {
@@ -48,6 +68,8 @@ export class Sound {
       const AudioContext = window.AudioContext || window.webkitAudioContext;
       if (!AudioContext) return null;
       this.context = new AudioContext();
+      this.lastStart = 0;
+      this.lastEnd = 0;
     }
     return this.context;
   }
@@ -61,8 +83,11 @@ export class Sound {
     }, delayMs);
   }
 
+  // Starts the tone once the one playing has ended.
   start(context, shape) {
-    const start = context.currentTime;
+    const start = Math.max(context.currentTime, this.lastEnd);
+    this.lastStart = start;
+    this.lastEnd = start + shape.seconds;
     const oscillator = new OscillatorNode(context, { type: 'square', frequency: shape.hertz });
     const gain = new GainNode(context, { gain: kVolume });
     // A short fade at the end keeps the tone from clicking.
