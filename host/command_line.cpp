@@ -15,6 +15,28 @@ constexpr std::string_view kHelpFlag = "--help";
 constexpr std::string_view kVersionFlag = "--version";
 constexpr std::string_view kRandomFlag = "--random";
 constexpr std::string_view kRandomShortFlag = "-r";
+constexpr std::string_view kTerminalColoursFlag = "--terminal-colours";
+constexpr std::string_view kTerminalColorsFlag = "--terminal-colors";
+
+// The options that set something, and what each sets.
+struct Switch {
+  std::string_view name;
+  bool CommandLine::*field;
+};
+constexpr Switch kSwitches[] = {
+    {kRandomFlag, &CommandLine::random},
+    {kRandomShortFlag, &CommandLine::random},
+    {kTerminalColoursFlag, &CommandLine::terminal_colours},
+    {kTerminalColorsFlag, &CommandLine::terminal_colours},
+};
+
+// The switch named `argument`, or null when it names none.
+const Switch* SwitchNamed(std::string_view argument) {
+  for (const Switch& option : kSwitches) {
+    if (option.name == argument) return &option;
+  }
+  return nullptr;
+}
 // Ends the options; what follows would be operands, which the game has none of.
 constexpr std::string_view kEndOfOptions = "--";
 
@@ -23,7 +45,7 @@ std::string Shown(std::string_view argument) { return console::ascii::Printable(
 
 // The usage error that `argument` makes, or nothing when the game takes it.
 std::string FaultOf(std::string_view argument) {
-  if (argument == kRandomFlag || argument == kRandomShortFlag) return {};
+  if (SwitchNamed(argument) != nullptr) return {};
   if (argument.size() > 1 && argument.front() == '-') {
     return "unknown option \"" + Shown(argument) + "\"";
   }
@@ -46,15 +68,15 @@ constexpr Failure kFailures[] = {
 };
 
 std::string UsageLine(const std::string& program_name) {
-  return "Usage: " + program_name + " [-r | --random] [--help | --version]\n";
+  return "Usage: " + program_name + " [-r | --random] [--terminal-colours] [--help | --version]\n";
 }
 
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
-    if (argv[i] == kHelpFlag) return {Request::kHelp, false, {}};
-    if (argv[i] == kVersionFlag) return {Request::kVersion, false, {}};
+    if (argv[i] == kHelpFlag) return {.request = Request::kHelp, .fault = {}};
+    if (argv[i] == kVersionFlag) return {.request = Request::kVersion, .fault = {}};
   }
   CommandLine line;
   bool options_ended = false;
@@ -66,8 +88,8 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     }
     std::string fault =
         options_ended ? "unexpected argument \"" + Shown(argument) + "\"" : FaultOf(argument);
-    if (!fault.empty()) return {Request::kUsageError, false, std::move(fault)};
-    line.random = true;
+    if (!fault.empty()) return {.request = Request::kUsageError, .fault = std::move(fault)};
+    line.*(SwitchNamed(argument)->field) = true;
   }
   return line;
 }
@@ -79,6 +101,12 @@ std::string HelpText(const std::string& program_name) {
          "  -r, --random  start the random generator from the clock, so that each\n"
          "                start deals other words; without it every start deals\n"
          "                the same first game\n"
+         "  --terminal-colours, --terminal-colors\n"
+         "                show the game in the terminal's own 16 colours, as its\n"
+         "                theme sets them; without it the game shows the PC's\n"
+         "                colours: exactly where the terminal has direct colour\n"
+         "                (RGB in its description, or COLORTERM=truecolor), the\n"
+         "                nearest fixed colours where it has 256, else its own\n"
          "  --help        print this text and exit\n"
          "  --version     print the version and exit\n"
          "\n"

@@ -16,12 +16,16 @@ struct CommandLine {
   Request request = Request::kPlay;
   // -r or --random: the generator starts from the clock.
   bool random = false;
+  // --terminal-colours: colours by the terminal's own palette numbers, so
+  // that its colour theme decides them, instead of the PC's colours.
+  bool terminal_colours = false;
   // For kUsageError, what is wrong, in one line fit to show on a terminal.
   std::string fault;
 };
 
 // Reads the arguments. The first of --help and --version wins over anything
-// else; otherwise any argument but -r and --random is a usage error.
+// else; otherwise any argument but the options that set something is a
+// usage error.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // The text printed for --help or --version.

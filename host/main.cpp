@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "game/program_flow.h"
 #include "game/word_list.h"
 #include "host/command_line.h"
+#include "host/terminal_colours.h"
 #include "host/terminal_host.h"
 
 namespace {
@@ -45,6 +47,16 @@ console::ProgramEnd PlayOnTerminal(host::TerminalCapabilities caps, bool random)
   const console::ProgramEnd end = console.Run(game::RunProgram);
   host.Restore();
   return end;
+}
+
+// The terminal's description with the way colours are named to it: the
+// terminal's own palette when the command line asks for it, else the PC's
+// colours as nearly as the terminal shows them.
+host::TerminalCapabilities WithColourMode(host::TerminalCapabilities caps,
+                                          const host::CommandLine& line) {
+  caps.colour_mode =
+      host::ChooseColourMode(caps.colour_abilities(), std::getenv, line.terminal_colours);
+  return caps;
 }
 
 // Moves to the installed word list's directory when the current one holds
@@ -110,7 +122,7 @@ int main(int argc, char** argv) {
     // The terminal's description is read before the game's state is laid
     // out on the stack, so that the description reader's large buffer and
     // the game's state take turns with the same stack pages.
-    end = PlayOnTerminal(host::LoadDrawableTerminal(), line.random);
+    end = PlayOnTerminal(WithColourMode(host::LoadDrawableTerminal(), line), line.random);
   } catch (const host::TerminalUnusable& error) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());
     return kStatusCannotStart;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -20,10 +21,16 @@ namespace {
 // The smallest terminal that shows the game: the last row of the model is
 // never written by the game, so 24 rows suffice.
 constexpr int kMinimumRows = console::kScrollRows;
-// The ANSI colour index of each PC colour 0..7; 8..15 are these plus 8.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kBrightColours = 8;
 constexpr int kColoursWithBright = 16;
+constexpr int kCubeColours = 256;
+// The standard forms of a colour beyond the palette's 16, for terminals
+// whose description has no capability for them: "38;5;N" or "38;2;R;G;B"
+// for the foreground, 48 for the background, both in one sequence.
+constexpr std::string_view kForegroundLayer = "38";
+constexpr std::string_view kBackgroundLayer = "48";
+constexpr std::string_view kIndexedForm = ";5;";
+constexpr std::string_view kDirectForm = ";2;";
 // Blanks around the screen need some foreground; only their background shows.
 constexpr uint8_t kBorderForeground = 7;
 // A row beyond any terminal's last: terminals keep the cursor on the
@@ -56,10 +63,10 @@ void Put(std::string& out, const std::string& capability) {
   tputs_sink = nullptr;
 }
 
-// A parameterised capability filled in with `a` (and `b`).
-std::string Fill(const std::string& capability, int a, int b = 0) {
+// A parameterised capability filled in with `a` (and `b`, `c`).
+std::string Fill(const std::string& capability, int a, int b = 0, int c = 0) {
   if (capability.empty()) return {};
-  const char* text = tiparm(capability.c_str(), a, b);
+  const char* text = tiparm(capability.c_str(), a, b, c);
   return text != nullptr ? std::string(text) : std::string();
 }
 
@@ -75,6 +82,31 @@ std::string StringCapability(const char* name) {
 std::string NumberCapability(const char* name, int parameters) {
   std::string value = StringCapability(name);
   return TakesNumberParameters(value, parameters) ? value : std::string();
+}
+
+// The standard form of the colour `values` (an index, or red, green and
+// blue) in the layer `layer`, without the sequence's opening and end.
+std::string ExtendedColour(std::string_view layer, std::string_view form,
+                           std::initializer_list<int> values) {
+  std::string text(layer);
+  text += form;
+  for (int value : values) {
+    if (text.back() != ';') text += ';';
+    text += std::to_string(value);
+  }
+  return text;
+}
+
+// One sequence that sets both colours in their standard forms.
+std::string ExtendedColours(const std::string& foreground, const std::string& background) {
+  return "\033[" + foreground + ";" + background + "m";
+}
+
+// Tells whether the description says the terminal shows direct colour: RGB
+// (a flag, or the bits of each colour as a number or a text) or Tc.
+bool DescribesDirectColour() {
+  return tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || !StringCapability("RGB").empty() ||
+         tigetflag("Tc") > 0;
 }
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
@@ -209,6 +241,8 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term)
   caps.plain = StringCapability("sgr0");
   caps.foreground = NumberCapability("setaf", 1);
   caps.background = NumberCapability("setab", 1);
+  caps.foreground_rgb = NumberCapability("setrgbf", 3);
+  caps.background_rgb = NumberCapability("setrgbb", 3);
   caps.bold = StringCapability("bold");
   caps.blink = StringCapability("blink");
   caps.hide_cursor = StringCapability("civis");
@@ -222,6 +256,7 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term)
   caps.margins_on = StringCapability("smam");
   caps.ring = StringCapability("bel");
   caps.colours = std::max(0, tigetnum("colors"));
+  caps.direct_flag = DescribesDirectColour();
   caps.auto_margins = tigetflag("am") > 0;
   caps.delays_wrap = tigetflag("xenl") > 0;
   // Everything needed is copied out, so the loaded entry can go.
@@ -429,18 +464,52 @@ void TerminalRenderer::MoveTo(int row, int column, std::string& out) {
 void TerminalRenderer::SetPen(const Pen& pen, std::string& out) {
   if (pen_ == pen) return;
   ResetAttributes(out);
-  const bool bright = pen.foreground >= kBrightColours;
-  const int foreground = kAnsiOfPc[pen.foreground & 7];
-  const int background = kAnsiOfPc[pen.background & 7];
-  if (caps_.colours >= kColoursWithBright && !caps_.foreground.empty()) {
-    Put(out, Fill(caps_.foreground, foreground + (bright ? kBrightColours : 0)));
-  } else {
-    if (bright) Put(out, caps_.bold);
-    if (caps_.colours >= 8) Put(out, Fill(caps_.foreground, foreground));
+  switch (caps_.colour_mode) {
+    case ColourMode::kPalette: SetPaletteColours(pen, out); break;
+    case ColourMode::kCube: SetCubeColours(pen, out); break;
+    case ColourMode::kDirect: SetDirectColours(pen, out); break;
   }
-  if (caps_.colours >= 8) Put(out, Fill(caps_.background, background));
   if (pen.blink) Put(out, caps_.blink);
   pen_ = pen;
+}
+
+// The terminal's palette numbers; bright foregrounds are bold where the
+// terminal has only 8 colours.
+void TerminalRenderer::SetPaletteColours(const Pen& pen, std::string& out) const {
+  const bool bright = pen.foreground >= kBrightColours;
+  if (caps_.colours >= kColoursWithBright && !caps_.foreground.empty()) {
+    Put(out, Fill(caps_.foreground, AnsiOfPc(pen.foreground)));
+  } else {
+    if (bright) Put(out, caps_.bold);
+    if (caps_.colours >= 8) Put(out, Fill(caps_.foreground, AnsiOfPc(pen.foreground & 7)));
+  }
+  if (caps_.colours >= 8) Put(out, Fill(caps_.background, AnsiOfPc(pen.background)));
+}
+
+void TerminalRenderer::SetCubeColours(const Pen& pen, std::string& out) const {
+  const int foreground = CubeEntryOfPc(pen.foreground);
+  const int background = CubeEntryOfPc(pen.background);
+  if (caps_.colours >= kCubeColours && !caps_.foreground.empty() && !caps_.background.empty()) {
+    Put(out, Fill(caps_.foreground, foreground));
+    Put(out, Fill(caps_.background, background));
+    return;
+  }
+  out += ExtendedColours(ExtendedColour(kForegroundLayer, kIndexedForm, {foreground}),
+                         ExtendedColour(kBackgroundLayer, kIndexedForm, {background}));
+}
+
+void TerminalRenderer::SetDirectColours(const Pen& pen, std::string& out) const {
+  const Rgb foreground = kPcPalette[pen.foreground];
+  const Rgb background = kPcPalette[pen.background];
+  if (!caps_.foreground_rgb.empty() && !caps_.background_rgb.empty()) {
+    Put(out, Fill(caps_.foreground_rgb, foreground.red, foreground.green, foreground.blue));
+    Put(out, Fill(caps_.background_rgb, background.red, background.green, background.blue));
+    return;
+  }
+  out += ExtendedColours(ExtendedColour(kForegroundLayer, kDirectForm,
+                                        {foreground.red, foreground.green, foreground.blue}),
+                         ExtendedColour(kBackgroundLayer, kDirectForm,
+                                        {background.red, background.green, background.blue}));
 }
 
 void TerminalRenderer::SetLineDrawing(bool on, std::string& out) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/text_screen.h"
+#include "host/terminal_colours.h"
 
 namespace host {
 
@@ -15,11 +16,13 @@ namespace host {
 // An empty text means the terminal lacks the capability.
 struct TerminalCapabilities {
   std::string clear_all;
-  std::string move_cursor;  // cup
-  std::string step_left;    // cub1: one column to the left
-  std::string plain;        // sgr0
-  std::string foreground;   // setaf
-  std::string background;   // setab
+  std::string move_cursor;     // cup
+  std::string step_left;       // cub1: one column to the left
+  std::string plain;           // sgr0
+  std::string foreground;      // setaf
+  std::string background;      // setab
+  std::string foreground_rgb;  // setrgbf: red, green, blue
+  std::string background_rgb;  // setrgbb
   std::string bold;
   std::string blink;
   std::string hide_cursor;          // civis
@@ -33,8 +36,12 @@ struct TerminalCapabilities {
   std::string margins_on;           // smam
   std::string ring;                 // bel
   int colours = 0;
+  bool direct_flag = false;   // RGB or Tc: the terminal shows direct colour
   bool auto_margins = false;  // am
   bool delays_wrap = false;   // xenl: the last column does not wrap at once
+  // How colours are named to this terminal; not part of its description,
+  // but chosen from it, the environment and the player's wish.
+  ColourMode colour_mode = ColourMode::kPalette;
 
   // Loads the terminfo entry of terminal type `term` (TERM when null);
   // nothing when the type is unknown or there is no terminfo database.
@@ -43,6 +50,10 @@ struct TerminalCapabilities {
   // Tells whether the terminal can show the screen at all: it must be able
   // to place the cursor.
   bool CanDraw() const { return !move_cursor.empty(); }
+  // What the description tells of the terminal's colours.
+  ColourAbilities colour_abilities() const {
+    return {colours, direct_flag, !foreground_rgb.empty() && !background_rgb.empty()};
+  }
 };
 
 // Tells whether the parameterised capability `text` can be filled in with
@@ -112,6 +123,9 @@ class TerminalRenderer {
   void PutGlyph(uint8_t code, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void SetPen(const Pen& pen, std::string& out);
+  void SetPaletteColours(const Pen& pen, std::string& out) const;
+  void SetCubeColours(const Pen& pen, std::string& out) const;
+  void SetDirectColours(const Pen& pen, std::string& out) const;
   void SetLineDrawing(bool on, std::string& out);
   void ResetAttributes(std::string& out);
   void PlaceCursor(const console::TextScreen& screen, std::string& out);

@@ -20,27 +20,34 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
     std::vector<const char*> arguments;
     Request request;
     bool random;
+    bool terminal_colours;
     const char* fault;
   } const kCases[] = {
       // clang-format off
-      {"no arguments", {}, Request::kPlay, false, ""},
-      {"help", {"--help"}, Request::kHelp, false, ""},
-      {"version", {"--version"}, Request::kVersion, false, ""},
-      {"the first of both", {"--version", "--help"}, Request::kVersion, false, ""},
-      {"help wins over unknown ones", {"-x", "WORD.LST", "--help"}, Request::kHelp, false, ""},
-      {"random, short", {"-r"}, Request::kPlay, true, ""},
-      {"random, long and twice", {"--random", "-r"}, Request::kPlay, true, ""},
-      {"the end of options alone", {"--"}, Request::kPlay, false, ""},
-      {"an unknown option", {"-r", "-x"}, Request::kUsageError, false, "unknown option \"-x\""},
-      {"options are not combined", {"-rr"}, Request::kUsageError, false, "unknown option \"-rr\""},
-      {"options differ in case", {"--HELP"}, Request::kUsageError, false,
+      {"no arguments", {}, Request::kPlay, false, false, ""},
+      {"help", {"--help"}, Request::kHelp, false, false, ""},
+      {"version", {"--version"}, Request::kVersion, false, false, ""},
+      {"the first of both", {"--version", "--help"}, Request::kVersion, false, false, ""},
+      {"help wins over unknown ones", {"-x", "WORD.LST", "--help"}, Request::kHelp, false, false,
+       ""},
+      {"random, short", {"-r"}, Request::kPlay, true, false, ""},
+      {"random, long and twice", {"--random", "-r"}, Request::kPlay, true, false, ""},
+      {"the terminal's own colours", {"--terminal-colours"}, Request::kPlay, false, true, ""},
+      {"the terminal's own colors, with random", {"--terminal-colors", "-r"}, Request::kPlay, true,
+       true, ""},
+      {"the end of options alone", {"--"}, Request::kPlay, false, false, ""},
+      {"an unknown option", {"-r", "-x"}, Request::kUsageError, false, false,
+       "unknown option \"-x\""},
+      {"options are not combined", {"-rr"}, Request::kUsageError, false, false,
+       "unknown option \"-rr\""},
+      {"options differ in case", {"--HELP"}, Request::kUsageError, false, false,
        "unknown option \"--HELP\""},
-      {"an extra argument", {"WORD.LST"}, Request::kUsageError, false,
+      {"an extra argument", {"WORD.LST"}, Request::kUsageError, false, false,
        "unexpected argument \"WORD.LST\""},
-      {"a lone dash", {"-"}, Request::kUsageError, false, "unexpected argument \"-\""},
-      {"an option after the end of options", {"--", "-r"}, Request::kUsageError, false,
+      {"a lone dash", {"-"}, Request::kUsageError, false, false, "unexpected argument \"-\""},
+      {"an option after the end of options", {"--", "-r"}, Request::kUsageError, false, false,
        "unexpected argument \"-r\""},
-      {"control bytes are not shown", {"-\x1b]0;x\x07\xc3\xa9"}, Request::kUsageError, false,
+      {"control bytes are not shown", {"-\x1b]0;x\x07\xc3\xa9"}, Request::kUsageError, false, false,
        "unknown option \"-?]0;x???\""},
   };
   // clang-format on
@@ -52,6 +59,7 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
         host::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(line.request, test.request);
     EXPECT_EQ(line.random, test.random);
+    EXPECT_EQ(line.terminal_colours, test.terminal_colours);
     EXPECT_EQ(line.fault, test.fault);
   }
 }
@@ -59,12 +67,13 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
 TEST(CommandLineTest, HelpNamesTheFlagsAndTheManualPage) {
   const std::string help = host::HelpText("anagramophone");
   EXPECT_EQ(help.substr(0, help.find('\n')),
-            "Usage: anagramophone [-r | --random] [--help | --version]");
+            "Usage: anagramophone [-r | --random] [--terminal-colours] [--help | --version]");
   EXPECT_NE(help.find("-r, --random"), std::string::npos);
+  EXPECT_NE(help.find("--terminal-colours, --terminal-colors"), std::string::npos);
   EXPECT_NE(help.find("anagramophone(6)"), std::string::npos);
   EXPECT_EQ(host::UsageErrorText("anagramophone", "unknown option \"-x\""),
             "anagramophone: unknown option \"-x\"\n"
-            "Usage: anagramophone [-r | --random] [--help | --version]\n");
+            "Usage: anagramophone [-r | --random] [--terminal-colours] [--help | --version]\n");
   const std::string version = host::VersionText();
   EXPECT_EQ(version.substr(0, version.find('\n')), "Anagramophone II 1.0.0");
   EXPECT_NE(version.find("MIT licence"), std::string::npos);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/text_screen.h"
 #include "screen_dump.h"
@@ -27,7 +30,9 @@ host::TerminalCapabilities CapabilitiesOf(const char* term) {
 // libvterm screen of the same size.
 struct Terminal {
   Terminal(const char* term, bool utf8, int rows = 25, int columns = 80)
-      : renderer(CapabilitiesOf(term), utf8, rows, columns), vterm(rows, columns) {
+      : Terminal(CapabilitiesOf(term), utf8, rows, columns) {}
+  Terminal(host::TerminalCapabilities caps, bool utf8, int rows = 25, int columns = 80)
+      : renderer(std::move(caps), utf8, rows, columns), vterm(rows, columns) {
     std::string out;
     renderer.Start(out);
     vterm.Feed(out);
@@ -217,6 +222,75 @@ TEST(TerminalRendererTest, MapsThePcColoursToTheTerminalsColours) {
     EXPECT_EQ(terminal.vterm.LookAt(1, 2), test.b);
     EXPECT_EQ(terminal.vterm.LookAt(1, 3), test.c);
     EXPECT_EQ(terminal.vterm.LookAt(25, 80), test.a);  // blanked by the clearing
+  }
+}
+
+// The capabilities of terminal type `term` with colours named in `mode`.
+host::TerminalCapabilities CapabilitiesIn(const char* term, host::ColourMode mode) {
+  host::TerminalCapabilities caps = CapabilitiesOf(term);
+  caps.colour_mode = mode;
+  return caps;
+}
+
+// A colour as the terminal holds it, in words: "entry 19" or "#0000AA".
+std::string Named(const VtermScreen::Colour& colour) {
+  using Kind = VtermScreen::Colour::Kind;
+  switch (colour.kind) {
+    case Kind::kDefault: return "default";
+    case Kind::kIndexed: return "entry " + std::to_string(colour.index);
+    case Kind::kDirect: break;
+  }
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.shown.red, colour.shown.green,
+                colour.shown.blue);
+  return text;
+}
+
+TEST(TerminalRendererTest, NamesEveryPcColourAsTheTerminalsModeAsks) {
+  // Row 1 holds each PC colour as a foreground, over each background in turn.
+  console::TextScreen screen;
+  for (int colour = 0; colour < 16; ++colour) {
+    screen.SetColor(colour, colour % 8, 0);
+    screen.PrintText("X");
+  }
+  const std::vector<std::string> kDirect = {
+      "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
+      "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
+  // The fixed 256-colour entries nearest to each: the cube, or the grey
+  // ramp for the two greys.
+  const std::vector<std::string> kCube = {"entry 16",  "entry 19",  "entry 34",  "entry 37",
+                                          "entry 124", "entry 127", "entry 130", "entry 248",
+                                          "entry 240", "entry 63",  "entry 83",  "entry 87",
+                                          "entry 203", "entry 207", "entry 227", "entry 231"};
+  const std::vector<std::string> kPalette = {
+      "entry 0", "entry 4",  "entry 2",  "entry 6",  "entry 1", "entry 5",  "entry 3",  "entry 7",
+      "entry 8", "entry 12", "entry 10", "entry 14", "entry 9", "entry 13", "entry 11", "entry 15"};
+  struct Case {
+    const char* name;
+    const char* term;
+    host::ColourMode mode;
+    const std::vector<std::string>& expected;
+  } const kCases[] = {
+      {"direct colour in the standard form", "xterm-256color", host::ColourMode::kDirect, kDirect},
+      {"direct colour by the description's setrgbf", "xterm-kitty", host::ColourMode::kDirect,
+       kDirect},
+      {"the cube by setaf", "xterm-256color", host::ColourMode::kCube, kCube},
+      {"the cube in the standard form, beyond an 8-colour setaf", "xterm", host::ColourMode::kCube,
+       kCube},
+      {"the palette", "xterm-256color", host::ColourMode::kPalette, kPalette},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    Terminal terminal(CapabilitiesIn(test.term, test.mode), true);
+    terminal.Show(screen);
+    for (int pc = 0; pc < 16; ++pc) {
+      SCOPED_TRACE("PC colour " + std::to_string(pc));
+      const VtermScreen::Colours shown = terminal.vterm.ColoursAt(1, pc + 1);
+      EXPECT_EQ(Named(shown.foreground), test.expected[pc]);
+      EXPECT_EQ(Named(shown.background), test.expected[pc % 8]);
+      // Bright colours need no bold beyond the palette's 8.
+      EXPECT_FALSE(terminal.vterm.LookAt(1, pc + 1).bold);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include "host/terminal_colours.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +14,13 @@ namespace testing_support {
 // colours and cursor a user would see. Rows and columns count from 1.
 class VtermScreen {
  public:
-  // A cell's look: ANSI colour indexes (-1 for the terminal's default) and
-  // the attributes that the game's colours use.
+  // A cell's look: its colours by ANSI number (-1 for the terminal's
+  // default) and the attributes that the game's colours use. A colour beyond
+  // the palette's 16 that stands for a PC colour, exactly or as the
+  // nearest entry of the fixed 256-colour part, counts as that PC colour's
+  // ANSI number, so that a look reads the same whichever way the terminal
+  // was asked for it; any other such colour is kOtherColour.
+  static constexpr int kOtherColour = -2;
   struct Look {
     int foreground = -1;
     int background = -1;
@@ -95,15 +102,32 @@ class VtermScreen {
   Look LookAt(int row, int column) const {
     const VTermScreenCell cell = CellAt(row, column);
     Look look;
-    if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {
-      look.foreground = cell.fg.indexed.idx;
-    }
-    if (VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
-      look.background = cell.bg.indexed.idx;
-    }
+    look.foreground = AnsiNumberOf(ColourOf(cell.fg));
+    look.background = AnsiNumberOf(ColourOf(cell.bg));
     look.bold = cell.attrs.bold;
     look.blink = cell.attrs.blink;
     return look;
+  }
+
+  // A colour as the terminal holds it: its default, an entry of its palette,
+  // or red, green and blue given directly.
+  struct Colour {
+    enum class Kind { kDefault, kIndexed, kDirect };
+    Kind kind = Kind::kDefault;
+    int index = -1;  // the palette entry, for kIndexed
+    // What the emulator shows, for kDirect and for the fixed entries
+    // 16-255, whose colours no theme changes.
+    host::Rgb shown{};
+    bool operator==(const Colour&) const = default;
+  };
+  struct Colours {
+    Colour foreground;
+    Colour background;
+  };
+
+  Colours ColoursAt(int row, int column) const {
+    const VTermScreenCell cell = CellAt(row, column);
+    return {ColourOf(cell.fg), ColourOf(cell.bg)};
   }
 
   int cursor_row() const { return CursorPos().row + 1; }
@@ -126,6 +150,42 @@ class VtermScreen {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return cell;
+  }
+
+  Colour ColourOf(VTermColor colour) const {
+    Colour result;
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return result;
+    constexpr int kThemedEntries = 16;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+      result.kind = Colour::Kind::kIndexed;
+      result.index = colour.indexed.idx;
+      if (result.index < kThemedEntries) return result;
+    } else {
+      result.kind = Colour::Kind::kDirect;
+    }
+    vterm_screen_convert_color_to_rgb(screen_, &colour);
+    result.shown = {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+    return result;
+  }
+
+  // The ANSI number a look reports for `colour`.
+  static int AnsiNumberOf(const Colour& colour) {
+    switch (colour.kind) {
+      case Colour::Kind::kDefault: return -1;
+      case Colour::Kind::kIndexed:
+        if (colour.index < host::kPcColours) return colour.index;
+        break;
+      case Colour::Kind::kDirect: break;
+    }
+    for (int pc = 0; pc < host::kPcColours; ++pc) {
+      const host::Rgb exact = host::kPcPalette[pc];
+      const bool nearest_entry =
+          colour.kind == Colour::Kind::kIndexed && colour.index == host::CubeEntryOfPc(pc);
+      if (nearest_entry || (colour.kind == Colour::Kind::kDirect && colour.shown == exact)) {
+        return host::AnsiOfPc(pc);
+      }
+    }
+    return kOtherColour;
   }
 
   VTermPos CursorPos() const {

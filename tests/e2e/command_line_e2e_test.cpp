@@ -31,7 +31,7 @@ TEST(CommandLineE2eTest, HelpAndVersionPrintAndSucceedWithoutATerminal) {
     const char* arguments;
     const char* first_line;
   } const kCases[] = {
-      {"--help", "Usage: anagramophone [-r | --random] [--help | --version]"},
+      {"--help", "Usage: anagramophone [-r | --random] [--terminal-colours] [--help | --version]"},
       {"--version", "Anagramophone II 1.0.0"},
       {"extra --version --help", "Anagramophone II 1.0.0"},
       {"--version --bogus", "Anagramophone II 1.0.0"},
@@ -58,7 +58,8 @@ TEST(CommandLineE2eTest, AnUnknownOptionOrAnExtraArgumentPrintsTheUsageAndExits2
     const Outcome run = RunWithoutTerminal(std::string(test.arguments) + " 2>&1 >/dev/null");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, std::string(test.fault) +
-                              "\nUsage: anagramophone [-r | --random] [--help | --version]\n");
+                              "\nUsage: anagramophone [-r | --random] [--terminal-colours] "
+                              "[--help | --version]\n");
   }
 }
 

@@ -346,6 +346,9 @@ class TerminalSession {
     // set; only LANG may speak unless a test says otherwise.
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
+    // The colours are chosen from what the terminal's environment tells of
+    // it; the terminal that runs the tests must not speak for the emulator.
+    for (const char* variable : {"COLORTERM", "XTERM_VERSION", "MLTERM"}) unsetenv(variable);
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> arguments;
     for (const std::string& argument : command)

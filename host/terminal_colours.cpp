@@ -1,0 +1,154 @@
+#include "host/terminal_colours.h"
+
+#include <optional>
+#include <string_view>
+
+namespace host {
+namespace {
+
+// The ANSI palette number of each PC colour 0-7; 8-15 are these plus 8.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kBrightColours = 8;
+
+// The fixed part of a 256-colour palette: a 6 x 6 x 6 cube from entry 16,
+// then 24 greys from entry 232.
+constexpr int kCubeFirst = 16;
+constexpr int kCubeSide = 6;
+constexpr int kGreyFirst = 232;
+constexpr int kPaletteEntries = 256;
+// The cube's levels: 0, then 95 to 255 in steps of 40.
+constexpr int kCubeFirstLevel = 55;
+constexpr int kCubeLevelStep = 40;
+// The greys: 8 to 238 in steps of 10.
+constexpr int kGreyFirstLevel = 8;
+constexpr int kGreyLevelStep = 10;
+
+// The values of COLORTERM by which terminals announce direct colour.
+constexpr std::string_view kDirectColourNames[] = {"truecolor", "24bit"};
+// Under a multiplexer that passes no direct colour, COLORTERM still tells
+// of the terminal it was started in.
+constexpr std::string_view kMultiplexerWithoutDirectColour = "screen";
+
+// A terminal whose usual TERM describes fewer colours than it shows,
+// known by a variable it sets for its programs. The TERM it sets must
+// still stand, so that a program started inside it with a TERM of its own
+// (a multiplexer) is not taken for it.
+struct SelfNamedTerminal {
+  const char* variable;
+  std::string_view term_prefix;
+  ColourMode mode;
+};
+constexpr SelfNamedTerminal kSelfNamedTerminals[] = {
+    {"XTERM_VERSION", "xterm", ColourMode::kCube},
+    {"MLTERM", "mlterm", ColourMode::kCube},
+};
+// XTERM_VERSION reads "XTerm(379)"; from this patch on xterm shows direct
+// colour exactly.
+constexpr int kXtermDirectColourPatch = 331;
+constexpr const char* kXtermVersion = "XTERM_VERSION";
+
+int CubeLevel(int step) { return step == 0 ? 0 : kCubeFirstLevel + kCubeLevelStep * step; }
+
+int SquaredDistance(Rgb a, Rgb b) {
+  const int red = a.red - b.red;
+  const int green = a.green - b.green;
+  const int blue = a.blue - b.blue;
+  return red * red + green * green + blue * blue;
+}
+
+std::string_view Variable(const EnvironmentLookup& environment, const char* name) {
+  const char* value = environment(name);
+  return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+bool AnnouncesDirectColour(const EnvironmentLookup& environment) {
+  if (Variable(environment, "TERM").starts_with(kMultiplexerWithoutDirectColour)) return false;
+  const std::string_view colorterm = Variable(environment, "COLORTERM");
+  for (std::string_view name : kDirectColourNames) {
+    if (colorterm == name) return true;
+  }
+  return false;
+}
+
+// The patch number in XTERM_VERSION's "XTerm(379)"; 0 when there is none.
+int XtermPatch(std::string_view version) {
+  const size_t open = version.find('(');
+  if (open == std::string_view::npos) return 0;
+  int patch = 0;
+  for (size_t at = open + 1; at < version.size() && version[at] >= '0' && version[at] <= '9';
+       ++at) {
+    if (patch > kXtermDirectColourPatch) break;  // large enough; no overflow
+    patch = patch * 10 + (version[at] - '0');
+  }
+  return patch;
+}
+
+// The mode a terminal known by its variable shows, or nothing when none
+// of them is here.
+std::optional<ColourMode> SelfNamedMode(const EnvironmentLookup& environment) {
+  const std::string_view term = Variable(environment, "TERM");
+  for (const SelfNamedTerminal& terminal : kSelfNamedTerminals) {
+    if (environment(terminal.variable) == nullptr || !term.starts_with(terminal.term_prefix)) {
+      continue;
+    }
+    if (std::string_view(terminal.variable) == kXtermVersion &&
+        XtermPatch(Variable(environment, kXtermVersion)) >= kXtermDirectColourPatch) {
+      return ColourMode::kDirect;
+    }
+    return terminal.mode;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Rgb CubeEntryColour(int index) {
+  if (index >= kGreyFirst) {
+    const auto level =
+        static_cast<uint8_t>(kGreyFirstLevel + kGreyLevelStep * (index - kGreyFirst));
+    return {level, level, level};
+  }
+  const int cube = index - kCubeFirst;
+  return {static_cast<uint8_t>(CubeLevel(cube / (kCubeSide * kCubeSide))),
+          static_cast<uint8_t>(CubeLevel(cube / kCubeSide % kCubeSide)),
+          static_cast<uint8_t>(CubeLevel(cube % kCubeSide))};
+}
+
+int NearestCubeEntry(Rgb colour) {
+  int nearest = kCubeFirst;
+  for (int index = kCubeFirst + 1; index < kPaletteEntries; ++index) {
+    if (SquaredDistance(CubeEntryColour(index), colour) <
+        SquaredDistance(CubeEntryColour(nearest), colour)) {
+      nearest = index;
+    }
+  }
+  return nearest;
+}
+
+int CubeEntryOfPc(int pc) {
+  static const std::array<int, kPcColours> kEntries = [] {
+    std::array<int, kPcColours> entries{};
+    for (int colour = 0; colour < kPcColours; ++colour) {
+      entries[colour] = NearestCubeEntry(kPcPalette[colour]);
+    }
+    return entries;
+  }();
+  return kEntries[pc];
+}
+
+int AnsiOfPc(int pc) { return kAnsiOfPc[pc % kBrightColours] + (pc & kBrightColours); }
+
+ColourMode ChooseColourMode(const ColourAbilities& abilities, const EnvironmentLookup& environment,
+                            bool keep_terminal_palette) {
+  // A terminal without colours shows none, whatever the environment says.
+  constexpr int kFewestColours = 8;
+  constexpr int kCubeColours = 256;
+  if (keep_terminal_palette || abilities.colours < kFewestColours) return ColourMode::kPalette;
+  if (abilities.direct_flag || abilities.rgb_capabilities || AnnouncesDirectColour(environment)) {
+    return ColourMode::kDirect;
+  }
+  if (const std::optional<ColourMode> mode = SelfNamedMode(environment)) return *mode;
+  return abilities.colours >= kCubeColours ? ColourMode::kCube : ColourMode::kPalette;
+}
+
+}  // namespace host

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace host {
+
+// How the renderer names a colour to the terminal.
+enum class ColourMode {
+  // The terminal's own palette numbers 0-15 (or 0-7 and bold): its colour
+  // theme decides what the player sees.
+  kPalette,
+  // The fixed colour cube and grey ramp of a 256-colour terminal (16-255),
+  // which themes leave alone: the nearest entries to the PC's colours.
+  kCube,
+  // The PC's colours exactly, as red, green and blue.
+  kDirect,
+};
+
+// A colour as red, green and blue, each 0-255.
+struct Rgb {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+constexpr int kPcColours = 16;
+
+// The colours of the PC's text palette, by their numbers.
+inline constexpr std::array<Rgb, kPcColours> kPcPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// The colour a 256-colour terminal shows for entry `index` of its fixed
+// part (16-255): the 6 x 6 x 6 cube, then the 24 greys.
+Rgb CubeEntryColour(int index);
+
+// The entry of the fixed part (16-255) nearest to `colour`.
+int NearestCubeEntry(Rgb colour);
+
+// The entry of the fixed part nearest to PC colour `pc` (0-15).
+int CubeEntryOfPc(int pc);
+
+// The ANSI palette number (0-15) that stands for PC colour `pc` (0-15).
+int AnsiOfPc(int pc);
+
+// Looks up an environment variable; null when it is not set.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// What the terminal tells of its colours: from its description and from
+// the environment it set up.
+struct ColourAbilities {
+  int colours = 0;                // colors
+  bool direct_flag = false;       // RGB (or Tc): setaf and setab take red, green, blue
+  bool rgb_capabilities = false;  // setrgbf and setrgbb
+};
+
+// Chooses how colours are named to a terminal: the terminal's own palette
+// when `keep_terminal_palette`, else the PC's colours exactly where the
+// terminal shows direct colour, the nearest cube entries where it has 256
+// colours, the palette otherwise.
+ColourMode ChooseColourMode(const ColourAbilities& abilities, const EnvironmentLookup& environment,
+                            bool keep_terminal_palette);
+
+}  // namespace host
