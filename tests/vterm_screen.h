@@ -115,8 +115,9 @@ class VtermScreen {
     enum class Kind { kDefault, kIndexed, kDirect };
     Kind kind = Kind::kDefault;
     int index = -1;  // the palette entry, for kIndexed
-    // What the emulator shows, for kDirect and for the fixed entries
-    // 16-255, whose colours no theme changes.
+    // Red, green and blue, for kDirect. An entry is told by its number
+    // only: this emulator's 256-colour cube differs from the one that
+    // terminals share.
     host::Rgb shown{};
     bool operator==(const Colour&) const = default;
   };
@@ -155,16 +156,13 @@ class VtermScreen {
   Colour ColourOf(VTermColor colour) const {
     Colour result;
     if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return result;
-    constexpr int kThemedEntries = 16;
     if (VTERM_COLOR_IS_INDEXED(&colour)) {
       result.kind = Colour::Kind::kIndexed;
       result.index = colour.indexed.idx;
-      if (result.index < kThemedEntries) return result;
     } else {
       result.kind = Colour::Kind::kDirect;
+      result.shown = {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
     }
-    vterm_screen_convert_color_to_rgb(screen_, &colour);
-    result.shown = {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
     return result;
   }
 

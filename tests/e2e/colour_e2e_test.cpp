@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "e2e/screen_landmarks.h"
+#include "e2e/terminal_session.h"
+
+namespace {
+
+using testing_support::TerminalSession;
+using testing_support::VtermScreen;
+using namespace testing_support::landmark;
+
+// A colour as the terminal holds it, in words: "entry 19" or "#0000AA".
+std::string Named(const VtermScreen::Colour& colour) {
+  using Kind = VtermScreen::Colour::Kind;
+  switch (colour.kind) {
+    case Kind::kDefault: return "default";
+    case Kind::kIndexed: return "entry " + std::to_string(colour.index);
+    case Kind::kDirect: break;
+  }
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.shown.red, colour.shown.green,
+                colour.shown.blue);
+  return text;
+}
+
+// The relative luminance of a colour, by which readability guidelines
+// weigh contrast.
+double Luminance(host::Rgb colour) {
+  const auto linear = [](uint8_t value) {
+    const double v = value / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
+}
+
+double Contrast(host::Rgb a, host::Rgb b) {
+  const double lighter = std::max(Luminance(a), Luminance(b));
+  const double darker = std::min(Luminance(a), Luminance(b));
+  return (lighter + 0.05) / (darker + 0.05);
+}
+
+double Distance(host::Rgb a, host::Rgb b) {
+  return std::hypot(a.red - b.red, a.green - b.green, a.blue - b.blue);
+}
+
+// The colour that terminals show for a colour the game asked for: its
+// red, green and blue, or for an entry of the fixed 256-colour part the
+// colour that xterm, VTE, kitty and the rest share (a 6 x 6 x 6 cube of
+// the levels below from entry 16, then 24 greys from 8 in steps of 10).
+host::Rgb ShownColour(const VtermScreen::Colour& colour) {
+  if (colour.kind != VtermScreen::Colour::Kind::kIndexed) return colour.shown;
+  if (colour.index < 16) {
+    ADD_FAILURE() << "entry " << colour.index << " is the theme's, not a fixed colour";
+    return {};
+  }
+  constexpr uint8_t kLevels[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+  if (colour.index >= 232) {
+    const auto grey = static_cast<uint8_t>(8 + 10 * (colour.index - 232));
+    return {grey, grey, grey};
+  }
+  const int cube = colour.index - 16;
+  return {kLevels[cube / 36], kLevels[cube / 6 % 6], kLevels[cube % 6]};
+}
+
+// Where `text` first stands on the screen, in a row of single-byte
+// characters; row 0 when it stands nowhere.
+struct Place {
+  int row = 0;
+  int column = 0;
+};
+Place PlaceOf(const VtermScreen& screen, const std::string& text) {
+  for (int row = 1; row <= 25; ++row) {
+    const size_t at = screen.RowText(row).find(text);
+    if (at != std::string::npos) return {row, static_cast<int>(at) + 1};
+  }
+  return {};
+}
+
+// The colours of three known cells: the turn screen's blue, its bright
+// white text, and the white text of the instructions' prompt on the way.
+struct Sample {
+  VtermScreen::Colours turn_text;
+  VtermScreen::Colours turn_blank;
+  VtermScreen::Colours prompt_text;
+};
+
+// Plays from the title to the first turn's answer, sampling on the way.
+Sample PlayToTheTurn(TerminalSession& session) {
+  Sample sample;
+  EXPECT_TRUE(session.WaitFor(kTitleReady));
+  session.Send("x");
+  EXPECT_TRUE(session.WaitFor(kInstructions));
+  const Place prompt = PlaceOf(session.screen(), kInstructions);
+  EXPECT_NE(prompt.row, 0);
+  sample.prompt_text = session.screen().ColoursAt(prompt.row, prompt.column);
+  session.Send(" ");
+  EXPECT_TRUE(session.WaitFor(kNameEntry));
+  session.Send("ann\r");
+  EXPECT_TRUE(session.WaitFor(kConfirm));
+  session.Send("y");
+  EXPECT_TRUE(session.WaitFor(kAnswerPrompt));
+  const Place answer = PlaceOf(session.screen(), kAnswerPrompt);
+  EXPECT_NE(answer.row, 0);
+  sample.turn_text = session.screen().ColoursAt(answer.row, answer.column);
+  sample.turn_blank = session.screen().ColoursAt(answer.row, 80);
+  return sample;
+}
+
+TEST(ColourE2eTest, TheTurnScreenShowsThePcColoursAsNearlyAsTheTerminalCan) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    const char* blue;
+    const char* bright_white;
+    const char* white;
+  } const kCases[] = {
+      {"direct colour, told by COLORTERM",
+       {},
+       {"COLORTERM=truecolor"},
+       "#0000AA",
+       "#FFFFFF",
+       "#AAAAAA"},
+      {"direct colour, told by the description",
+       {},
+       {"TERM=xterm-direct"},
+       "#0000AA",
+       "#FFFFFF",
+       "#AAAAAA"},
+      {"256 colours: the fixed entries", {}, {}, "entry 19", "entry 231", "entry 248"},
+      {"16 colours: the palette", {}, {"TERM=xterm-16color"}, "entry 4", "entry 15", "entry 7"},
+      {"8 colours: the palette, bright by bold",
+       {},
+       {"TERM=xterm"},
+       "entry 4",
+       "entry 7",
+       "entry 7"},
+      {"the terminal's own palette, asked for",
+       {"--terminal-colours"},
+       {"COLORTERM=truecolor"},
+       "entry 4",
+       "entry 15",
+       "entry 7"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession::Launch launch;
+    launch.command.insert(launch.command.end(), test.arguments.begin(), test.arguments.end());
+    launch.environment = test.environment;
+    TerminalSession session(launch);
+    const Sample sample = PlayToTheTurn(session);
+    EXPECT_EQ(Named(sample.turn_blank.background), test.blue);
+    EXPECT_EQ(Named(sample.turn_text.background), test.blue);
+    EXPECT_EQ(Named(sample.turn_text.foreground), test.bright_white);
+    EXPECT_EQ(Named(sample.prompt_text.foreground), test.white);
+    EXPECT_EQ(Named(sample.prompt_text.background), test.blue);
+  }
+}
+
+// Where the terminal's theme cannot change the colours, what the player
+// sees is near the PC's own and as readable.
+TEST(ColourE2eTest, TheFixedColoursAreNearThePcsAndAsReadable) {
+  constexpr host::Rgb kBlue{0x00, 0x00, 0xAA};
+  constexpr host::Rgb kWhite{0xAA, 0xAA, 0xAA};
+  constexpr host::Rgb kBrightWhite{0xFF, 0xFF, 0xFF};
+  // The cube's step is 40 at most, so its nearest entry is at most this far.
+  constexpr double kNear = 8;
+  constexpr double kReadable = 5;
+  for (const char* colorterm : {"COLORTERM=truecolor", "COLORTERM="}) {
+    SCOPED_TRACE(colorterm);
+    TerminalSession session(25, 80, {colorterm});
+    const Sample sample = PlayToTheTurn(session);
+    const host::Rgb blue = ShownColour(sample.turn_blank.background);
+    const host::Rgb bright_white = ShownColour(sample.turn_text.foreground);
+    const host::Rgb white = ShownColour(sample.prompt_text.foreground);
+    EXPECT_LE(Distance(blue, kBlue), kNear) << Named(sample.turn_blank.background);
+    EXPECT_LE(Distance(bright_white, kBrightWhite), kNear);
+    EXPECT_LE(Distance(white, kWhite), kNear) << Named(sample.prompt_text.foreground);
+    EXPECT_GE(Contrast(white, blue), kReadable);
+    EXPECT_GE(Contrast(bright_white, blue), kReadable);
+  }
+}
+
+}  // namespace
