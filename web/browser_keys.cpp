@@ -57,6 +57,9 @@ constexpr NamedKey kNamedKeys[] = {
     {"Pause", 0, 0, 0, 0, false},  // taken from the page; Ctrl+Pause is the break
 };
 
+// What some browsers name Ctrl+Pause: the break, too.
+constexpr std::string_view kCancelKey = "Cancel";
+
 // Ctrl with one of these letters stays the browser's: reload, close the
 // tab, open a tab or window, quit, and paste (which arrives as typed keys).
 constexpr std::string_view kBrowserCtrlLetters = "RWTNQV";
@@ -169,7 +172,7 @@ KeyAction ActionOfKey(std::string_view key, std::string_view code, unsigned modi
   const bool ctrl = (modifiers & modifier::kCtrl) != 0;
   const bool alt = (modifiers & modifier::kAlt) != 0;
   if (modifiers & modifier::kMeta) return {"", false, true};
-  if ((ctrl && (code == "Pause" || key == "Pause")) || key == "Cancel") return {"", true, false};
+  if ((ctrl && (code == "Pause" || key == "Pause")) || key == kCancelKey) return {"", true, false};
   for (const NamedKey& named : kNamedKeys) {
     if (named.key == key) return NamedKeyAction(named, modifiers);
   }
@@ -187,6 +190,24 @@ KeyAction ActionOfKey(std::string_view key, std::string_view code, unsigned modi
     return {console::ExtendedKey(scan), false, false};
   }
   return CharacterAction(character);
+}
+
+std::vector<std::string_view> NamedKeys() {
+  std::vector<std::string_view> names;
+  for (const NamedKey& named : kNamedKeys) names.push_back(named.key);
+  names.push_back(kCancelKey);
+  return names;
+}
+
+uint32_t PackedKeyAction(const KeyAction& action) {
+  uint32_t answer = static_cast<uint32_t>(action.text.size()) << key_answer::kLengthShift;
+  for (size_t i = 0; i < action.text.size() && i < key_answer::kTextBytes; ++i) {
+    answer |= static_cast<uint32_t>(static_cast<uint8_t>(action.text[i]))
+              << (i * key_answer::kBitsPerByte);
+  }
+  if (action.is_break) answer |= key_answer::kBreakBit;
+  if (action.keep_default) answer |= key_answer::kKeepDefaultBit;
+  return answer;
 }
 
 }  // namespace web

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace web {
 
@@ -31,5 +34,26 @@ struct KeyAction {
 // letter key takes its case from Shift alone, whatever the keyboard's Caps
 // Lock: the game sets its own lock state and turns the case itself. Pure.
 KeyAction ActionOfKey(std::string_view key, std::string_view code, unsigned modifiers);
+
+// The DOM key names that the table answers by name (the function keys,
+// the arrows, Pause, ...); every other key is a character, or no key of
+// the game's.
+std::vector<std::string_view> NamedKeys();
+
+// A KeyAction packed in one number, as the page takes it from the module:
+// the key text's bytes (the first in the low byte), its length, and the
+// flags.
+namespace key_answer {
+constexpr int kBitsPerByte = 8;
+constexpr size_t kTextBytes = 2;
+constexpr int kLengthShift = 16;
+constexpr uint32_t kLengthMask = 3;  // after the shift
+constexpr uint32_t kBreakBit = 1u << 18;
+constexpr uint32_t kKeepDefaultBit = 1u << 19;
+}  // namespace key_answer
+
+// `action` packed as key_answer lays it out; a key text holds at most
+// key_answer::kTextBytes bytes.
+uint32_t PackedKeyAction(const KeyAction& action);
 
 }  // namespace web

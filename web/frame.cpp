@@ -27,7 +27,8 @@ void WriteFrame(const console::TextScreen& screen, Frame& out, RowRevisions& hel
     bool changed = false;
     for (const console::Cell& cell : screen.RowAt(row)) {
       const uint8_t attribute = static_cast<uint8_t>(
-          (cell.foreground & 0x0F) | ((cell.background & 0x07) << frame::kBackgroundShift) |
+          (cell.foreground & frame::kForegroundMask) |
+          ((cell.background & frame::kBackgroundMask) << frame::kBackgroundShift) |
           (cell.blink ? frame::kBlinkBit : 0));
       changed = changed || out[at] != cell.code || out[at + 1] != attribute;
       out[at++] = cell.code;

@@ -24,7 +24,10 @@ constexpr int kChangedRows = kCursorRow + 4;
 constexpr int kChangedRowsBytes = 4;
 constexpr int kSize = kChangedRows + kChangedRowsBytes;
 constexpr uint32_t kAllRows = (uint32_t{1} << console::kRows) - 1;
+// A cell's attribute byte.
+constexpr uint8_t kForegroundMask = 0x0F;
 constexpr int kBackgroundShift = 4;
+constexpr uint8_t kBackgroundMask = 0x07;  // after the shift
 constexpr uint8_t kBlinkBit = 0x80;
 }  // namespace frame
 

@@ -3,10 +3,10 @@
 # `emcmake cmake`), and the web host's pure parts, which the native tests
 # check too.
 
-# The web host's pure parts: the browser key table and the frame the page
-# draws.
-add_library(web web/browser_keys.cpp web/frame.cpp)
-target_link_libraries(web PUBLIC console glyphs)
+# The web host's pure parts: the browser key table, the frame the page
+# draws, and the constants the page takes from the program.
+add_library(web web/browser_keys.cpp web/frame.cpp web/page_constants.cpp)
+target_link_libraries(web PUBLIC console game glyphs)
 
 if(NOT EMSCRIPTEN)
   # Natively only the tests need it.
@@ -42,8 +42,9 @@ target_link_options(anagramophone_web PRIVATE
   -sFILESYSTEM=0
   # The smaller allocator: the game allocates little, and seldom.
   -sMALLOC=emmalloc
-  "-sEXPORTED_RUNTIME_METHODS=[stackSave,stackRestore,stackAlloc,stringToUTF8,lengthBytesUTF8]"
-  -sINCOMING_MODULE_JS_API=[webHost,instantiateWasm,print,printErr])
+  "-sEXPORTED_RUNTIME_METHODS=[stackSave,stackRestore,stackAlloc,stringToUTF8,lengthBytesUTF8,UTF8ToString]"
+  # noInitialRun: the build reads the program's constants without a game.
+  -sINCOMING_MODULE_JS_API=[webHost,instantiateWasm,print,printErr,noInitialRun])
 
 # The page: index.html with its stylesheet, the glue and the page's modules
 # (with the font) inline, written by web/tools/assemble_page.mjs; beside it
@@ -62,7 +63,8 @@ add_custom_command(OUTPUT ${ANAGRAMOPHONE_FIRST_SCREEN}
     ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.js ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.wasm
     ${ANAGRAMOPHONE_FIRST_SCREEN}
   DEPENDS anagramophone_web ${PROJECT_SOURCE_DIR}/web/tools/record_first_screen.mjs
-    ${ANAGRAMOPHONE_PAGE_SOURCE}/js/game_run.js ${ANAGRAMOPHONE_PAGE_SOURCE}/js/frame.js)
+    ${ANAGRAMOPHONE_PAGE_SOURCE}/js/game_run.js ${ANAGRAMOPHONE_PAGE_SOURCE}/js/frame.js
+    ${ANAGRAMOPHONE_PAGE_SOURCE}/js/page_files.js ${ANAGRAMOPHONE_PAGE_SOURCE}/js/program.js)
 add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E env ESBUILD=${ESBUILD}
     ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${ANAGRAMOPHONE_PAGE_SOURCE}/index.html

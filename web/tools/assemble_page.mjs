@@ -13,7 +13,8 @@
 // and the page's entry module with <script type="module" src="...">. Paths in
 // the template are relative to its folder, except the glue's, which is GLUE.
 // FIRST_SCREEN is the JSON that record_first_screen.mjs wrote; the modules
-// read it as ANAGRAMOPHONE_FIRST_SCREEN.
+// read its constants as ANAGRAMOPHONE_CONSTANTS and the rest as
+// ANAGRAMOPHONE_FIRST_SCREEN.
 //
 // The page carries its content security policy in a meta element at the top
 // of its head: nothing but the page's own files may load, and of the inline
@@ -68,9 +69,11 @@ html = replaceTag(html, /<script type="module" src="([^"]+)"><\/script>/, ([, sr
   // The page's modules as one classic script, in the order their imports
   // give, which runs where its tag stands, as the page is read (a module
   // would wait for the whole page); the font comes in as base64 text.
-  const firstScreenJson = JSON.stringify(JSON.parse(fs.readFileSync(firstScreen, 'utf8')));
+  const { constants, ...screen } = JSON.parse(fs.readFileSync(firstScreen, 'utf8'));
   const script = esbuild(path.join(pageFolder, src), [
-    '--bundle', '--format=iife', '--loader:.bin=base64', `--define:ANAGRAMOPHONE_FIRST_SCREEN=${firstScreenJson}`,
+    '--bundle', '--format=iife', '--loader:.bin=base64',
+    `--define:ANAGRAMOPHONE_FIRST_SCREEN=${JSON.stringify(screen)}`,
+    `--define:ANAGRAMOPHONE_CONSTANTS=${JSON.stringify(constants)}`,
   ]).trim();
   return `<script>${inlinable(script, 'script')}</script>`;
 });

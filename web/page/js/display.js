@@ -12,8 +12,10 @@
 // the stylesheet shows both steadily: the cursor, and blinking text.
 
 import {
-  changedRowsOf, kAllRows, kBlinkBit, kBorder, kCellCount, kColumns, kCursorColumn, kCursorRow, kCursorShape, kFrameSize, kRows,
+  attributeAt, backgroundOf, blinksIn, changedRowsOf, codeAt, foregroundOf, kAllRows, kBorder, kCellBytes, kCellCount,
+  kColumns, kCursorColumn, kCursorRow, kCursorShape, kFrameSize, kRows,
 } from './frame.js';
+import { kCursorShapeNumber } from './program.js';
 
 export const kPalette = [
   0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
@@ -22,7 +24,7 @@ export const kPalette = [
 export const kGlyphWidth = 8;
 export const kGlyphHeight = 16;
 // The pixel rows of each cursor shape, counted from the top of the cell.
-const kCursorRows = { 1: [14, 15], 2: [8, 15] };
+const kCursorRows = { [kCursorShapeNumber.underline]: [14, 15], [kCursorShapeNumber.halfBlock]: [8, 15] };
 // The layers' ids, which the stylesheet animates.
 const kBlinkLayerId = 'screen-blink';
 const kCursorLayerId = 'screen-cursor';
@@ -108,15 +110,16 @@ export class Display {
       if (!(changedRows & (1 << row))) continue;
       let blinks = false;
       for (let i = row * kColumns; i < (row + 1) * kColumns; i++) {
-        if (old[i * 2] !== frame[i * 2] || old[i * 2 + 1] !== frame[i * 2 + 1]) this.markCell(i);
-        if (frame[i * 2 + 1] & kBlinkBit) blinks = true;
+        const at = i * kCellBytes;
+        if (old[at] !== frame[at] || old[at + 1] !== frame[at + 1]) this.markCell(i);
+        if (blinksIn(attributeAt(frame, i))) blinks = true;
       }
       this.blinkRows = blinks ? this.blinkRows | (1 << row) : this.blinkRows & ~(1 << row);
     }
     this.frame.set(frame);
     if (frame[kBorder] !== this.border) {
       this.border = frame[kBorder];
-      this.surround.style.backgroundColor = kPaletteCss[this.border & 0x0f];
+      this.surround.style.backgroundColor = kPaletteCss[this.border % kPaletteCss.length];
     }
     this.requestPaint();
   }
@@ -181,9 +184,9 @@ export class Display {
     const context = this.blinkLayer.context;
     context.clearRect(left * kGlyphWidth, row * kGlyphHeight, (right - left + 1) * kGlyphWidth, kGlyphHeight);
     for (let column = left; column <= right; column++) {
-      const attribute = this.frame[(row * kColumns + column) * 2 + 1];
-      if (!(attribute & kBlinkBit)) continue;
-      context.fillStyle = kPaletteCss[(attribute >> 4) & 0x07];
+      const attribute = attributeAt(this.frame, row * kColumns + column);
+      if (!blinksIn(attribute)) continue;
+      context.fillStyle = kPaletteCss[backgroundOf(attribute)];
       context.fillRect(column * kGlyphWidth, row * kGlyphHeight, kGlyphWidth, kGlyphHeight);
     }
     this.blinkDrawnRows = this.blinkRows & bit ? this.blinkDrawnRows | bit : this.blinkDrawnRows & ~bit;
@@ -196,8 +199,8 @@ export class Display {
     const column = this.frame[kCursorColumn];
     const shape = this.frame[kCursorShape];
     if (this.cursorHidden || kCursorRows[shape] === undefined || row < 1 || row > kRows || column < 1 || column > kColumns) return '';
-    const attribute = this.frame[((row - 1) * kColumns + column - 1) * 2 + 1];
-    return `${row},${column},${shape},${attribute & 0x0f}`;
+    const attribute = attributeAt(this.frame, (row - 1) * kColumns + column - 1);
+    return `${row},${column},${shape},${foregroundOf(attribute)}`;
   }
 
   // Draws the cursor on its layer when it moved or changed, and shows it
@@ -268,8 +271,8 @@ export class Display {
   // else (a blank glyph), or -1.
   backgroundOnly(row, column) {
     const index = row * kColumns + column;
-    const attribute = this.frame[index * 2 + 1];
-    return this.isBlank(this.frame[index * 2]) ? (attribute >> 4) & 0x07 : -1;
+    const attribute = attributeAt(this.frame, index);
+    return this.isBlank(codeAt(this.frame, index)) ? backgroundOf(attribute) : -1;
   }
 
   isBlank(code) {
@@ -281,10 +284,10 @@ export class Display {
   // Draws the cell's glyph into the row image.
   drawCell(row, column) {
     const index = row * kColumns + column;
-    const code = this.frame[index * 2];
-    const attribute = this.frame[index * 2 + 1];
-    const foreground = this.colours[attribute & 0x0f];
-    const background = this.colours[(attribute >> 4) & 0x07];
+    const code = codeAt(this.frame, index);
+    const attribute = attributeAt(this.frame, index);
+    const foreground = this.colours[foregroundOf(attribute)];
+    const background = this.colours[backgroundOf(attribute)];
     const width = kColumns * kGlyphWidth;
     let at = column * kGlyphWidth;
     for (let y = 0; y < kGlyphHeight; y++, at += width) {

@@ -1,30 +1,55 @@
 // The frame the game hands the page at every screen update, as the web
-// host lays it out (web/frame.h): two bytes per cell (code, attribute),
-// then the cursor's row, column and shape, the border colour, and the rows
-// that changed since the frame before.
+// host lays it out: cells of code and attribute, row by row, then the
+// cursor's row, column and shape, the border colour, and the rows that
+// changed since the frame before. The layout is the program's (program.js).
 
-export const kRows = 25;
-export const kColumns = 80;
+import { kAttribute, kCursorShapeNumber, kFrameLayout } from './program.js';
+
+export const kRows = kFrameLayout.rows;
+export const kColumns = kFrameLayout.columns;
 export const kCellCount = kRows * kColumns;
-export const kCursorRow = kCellCount * 2;
-export const kCursorColumn = kCursorRow + 1;
-export const kCursorShape = kCursorRow + 2;
-export const kBorder = kCursorRow + 3;
-export const kChangedRows = kCursorRow + 4;
-const kChangedRowsBytes = 4; // least significant first
-export const kFrameSize = kChangedRows + kChangedRowsBytes;
+export const kCellBytes = kFrameLayout.cellBytes;
+export const kCursorRow = kFrameLayout.cursorRow;
+export const kCursorColumn = kFrameLayout.cursorColumn;
+export const kCursorShape = kFrameLayout.cursorShape;
+export const kBorder = kFrameLayout.border;
+export const kFrameSize = kFrameLayout.size;
 // Every row, as a mask of changed rows: bit r - 1 stands for row r.
 export const kAllRows = 2 ** kRows - 1;
 
-// The attribute bit of a blinking cell.
-export const kBlinkBit = 0x80;
+// The cursor shapes by the number the frame gives: null for hidden.
+const kCursorShapes = {
+  [kCursorShapeNumber.hidden]: null,
+  [kCursorShapeNumber.underline]: 'underline',
+  [kCursorShapeNumber.halfBlock]: 'half-block',
+};
 
-export const kCursorShapes = [null, 'underline', 'half-block'];
+// A cell's colours and blink, from its attribute byte.
+export function foregroundOf(attribute) {
+  return attribute & kAttribute.foregroundMask;
+}
+
+export function backgroundOf(attribute) {
+  return (attribute >> kAttribute.backgroundShift) & kAttribute.backgroundMask;
+}
+
+export function blinksIn(attribute) {
+  return (attribute & kAttribute.blinkBit) !== 0;
+}
+
+// The code and the attribute of the cell at 0-based `index`.
+export function codeAt(frame, index) {
+  return frame[index * kCellBytes];
+}
+
+export function attributeAt(frame, index) {
+  return frame[index * kCellBytes + 1];
+}
 
 // The cell at 0-based `index`: {code, fg, bg, blink}.
 export function cellOf(frame, index) {
-  const attribute = frame[index * 2 + 1];
-  return { code: frame[index * 2], fg: attribute & 0x0f, bg: (attribute >> 4) & 0x07, blink: (attribute & kBlinkBit) !== 0 };
+  const attribute = attributeAt(frame, index);
+  return { code: codeAt(frame, index), fg: foregroundOf(attribute), bg: backgroundOf(attribute), blink: blinksIn(attribute) };
 }
 
 // {row, col, visible, shape} with a 1-based row and column.
@@ -33,8 +58,10 @@ export function cursorOf(frame) {
   return { row: frame[kCursorRow], col: frame[kCursorColumn], visible: shape !== null, shape };
 }
 
-// The rows whose cells differ from the frame before, as a mask.
+// The rows whose cells differ from the frame before, as a mask; its bytes
+// come least significant first.
 export function changedRowsOf(frame) {
-  return (frame[kChangedRows] | (frame[kChangedRows + 1] << 8) | (frame[kChangedRows + 2] << 16) |
-    (frame[kChangedRows + 3] << 24)) >>> 0;
+  let rows = 0;
+  for (let byte = kFrameLayout.changedRowsBytes - 1; byte >= 0; byte--) rows = rows * 256 + frame[kFrameLayout.changedRows + byte];
+  return rows;
 }

@@ -6,21 +6,13 @@
 // drawing and answering between them.
 
 import { kFrameSize } from './frame.js';
-
-// The one file the page holds for the game, by the name the game opens.
-const kWordFile = 'WORD.LST';
-// How much of a file the player chose is read at a time.
-const kFileChunkBytes = 64 * 1024;
-const kNoBytes = new Uint8Array(0);
+import { PageFiles } from './page_files.js';
+import { kKeyAnswer } from './program.js';
 
 const kWasmUrl = 'anagramophone.wasm';
 // How long the game may work through queued keys before the page gets its
 // turn: well inside a frame, and far from a task long enough to be felt.
 const kSliceMs = 8;
-
-function sizeOf(source) {
-  return source instanceof Blob ? source.size : source.length;
-}
 
 // A file of the page that the server did not give: its address and the
 // server's answer.
@@ -72,13 +64,17 @@ function instantiator(onError) {
   };
 }
 
-// The bits of web_key_action's answer.
-const kKeyLengthShift = 16;
-const kBreakBit = 1 << 18;
-const kKeepDefaultBit = 1 << 19;
+// The key table's packed answer (web::PackedKeyAction) as {text, isBreak,
+// keepDefault}.
+function actionOfAnswer(answer) {
+  const length = (answer >>> kKeyAnswer.lengthShift) & kKeyAnswer.lengthMask;
+  const byteMask = 2 ** kKeyAnswer.bitsPerByte - 1;
+  const text = Array.from({ length }, (_, i) => (answer >>> (i * kKeyAnswer.bitsPerByte)) & byteMask);
+  return { text, isBreak: (answer & kKeyAnswer.breakBit) !== 0, keepDefault: (answer & kKeyAnswer.keepDefaultBit) !== 0 };
+}
 
 export class GameRun {
-  // `wordList` is WORD.LST: its bytes, or a Blob (a file the player chose),
+  // `wordList` is the word file: its bytes, or a Blob (a file the player chose),
   // which is read as the game gets to it; `onFrame(frame)`, `onSound(tone)`
   // and `onEnd(status)` report what the game does.
   constructor({ wordList, onFrame, onSound, onEnd }) {
@@ -93,8 +89,7 @@ export class GameRun {
     this.idleWaiters = [];
     this.status = null;
     this.module = null;
-    this.openFiles = new Map(); // handle -> {source, position, chunk, chunkStart}
-    this.nextHandle = 0;
+    this.files = new PageFiles(() => this.wordList);
     this.frame = new Uint8Array(kFrameSize);
   }
 
@@ -116,19 +111,10 @@ export class GameRun {
   // The functions the web host calls (web/web_host.cpp).
   hostSide() {
     return {
-      waitForKey: () => new Promise((resolve) => {
-        if (this.breakPending || (this.keys.length > 0 && !this.sliceUsed())) return resolve();
-        if (this.keys.length > 0) return this.nextSlice(resolve);
-        this.waiting = resolve;
-        this.settleIdle();
-      }),
+      waitForKey: () => this.waitForKey(),
       // Keys are handed out while the slice lasts; the rest wait for the next.
       takeKey: () => (this.sliceUsed() ? null : this.keys.shift() ?? null),
-      takeBreak: () => {
-        const pending = this.breakPending;
-        this.breakPending = false;
-        return pending;
-      },
+      takeBreak: () => this.takeBreak(),
       // Copied into the run's one frame: a new array for each frame would
       // leave its bytes outside the engine's heap until a collection.
       show: (frame) => {
@@ -136,48 +122,36 @@ export class GameRun {
         this.onFrame(this.frame);
       },
       sound: (tone) => this.onSound(tone),
-      // The game's files: an open file reads what was held when it opened.
-      // A Blob comes in chunks: the game reads only the start of a list, and
-      // a file of any size must not have to fit in memory.
-      openFile: (name) => {
-        if (name !== kWordFile) return -1;
-        const handle = this.nextHandle++;
-        const source = this.wordList;
-        const inMemory = !(source instanceof Blob);
-        this.openFiles.set(handle, { source, position: 0, chunk: inMemory ? source : null, chunkStart: 0 });
-        return handle;
-      },
-      // The next bytes (none at the end), or null when the chunk that holds
-      // them must be fetched first.
-      readFile: (handle, capacity) => {
-        const file = this.openFiles.get(handle);
-        if (file.position >= sizeOf(file.source)) return kNoBytes;
-        const at = file.position - file.chunkStart;
-        if (!file.chunk || at >= file.chunk.length) return null;
-        const bytes = file.chunk.subarray(at, at + capacity);
-        file.position += bytes.length;
-        return bytes;
-      },
-      // Resolves true once the chunk at the file's position is at hand,
-      // false when the file cannot be read (it changed or went away).
-      fetchFile: async (handle) => {
-        const file = this.openFiles.get(handle);
-        try {
-          const slice = file.source.slice(file.position, file.position + kFileChunkBytes);
-          file.chunk = new Uint8Array(await slice.arrayBuffer());
-          file.chunkStart = file.position;
-          return file.chunk.length > 0;
-        } catch {
-          return false;
-        }
-      },
-      closeFile: (handle) => this.openFiles.delete(handle),
-      end: (status) => {
-        this.status = status;
-        this.settleIdle();
-        this.onEnd(status);
-      },
+      openFile: (name) => this.files.open(name),
+      readFile: (handle, capacity) => this.files.read(handle, capacity),
+      fetchFile: (handle) => this.files.fetch(handle),
+      closeFile: (handle) => this.files.close(handle),
+      end: (status) => this.end(status),
     };
+  }
+
+  // Resolves once a key or a break is at hand, and the game may go on
+  // in this slice of work.
+  waitForKey() {
+    return new Promise((resolve) => {
+      if (this.breakPending || (this.keys.length > 0 && !this.sliceUsed())) return resolve();
+      if (this.keys.length > 0) return this.nextSlice(resolve);
+      this.waiting = resolve;
+      this.settleIdle();
+    });
+  }
+
+  // Tells whether a break has come since the last call.
+  takeBreak() {
+    const pending = this.breakPending;
+    this.breakPending = false;
+    return pending;
+  }
+
+  end(status) {
+    this.status = status;
+    this.settleIdle();
+    this.onEnd(status);
   }
 
   get ended() {
@@ -244,9 +218,7 @@ export class GameRun {
     const stack = module.stackSave();
     const answer = module._web_key_action(this.stackString(key), this.stackString(code), modifiers) >>> 0;
     module.stackRestore(stack);
-    const length = (answer >>> kKeyLengthShift) & 3;
-    const text = [answer & 0xff, (answer >>> 8) & 0xff].slice(0, length);
-    return { text, isBreak: (answer & kBreakBit) !== 0, keepDefault: (answer & kKeepDefaultBit) !== 0 };
+    return actionOfAnswer(answer);
   }
 
   // Copies `text` in UTF-8 onto the module's stack and returns its address.

@@ -4,19 +4,11 @@
 // would only scroll or navigate the page, do nothing else; the browser's own
 // shortcuts keep working.
 
-// The longest line that line entry keeps: text pasted or typed at once is
-// taken up to its first line end, and no more characters of a line than
-// this. The rest would only be refused, key by key.
-const kLongestLine = 255;
+import { kLongestLine, kModifier } from './program.js';
 
-const kShift = 1;
-export const kCtrl = 2;
-const kAlt = 4;
-const kMeta = 8;
-// Locked, not held: the key table then takes a letter's case from Shift alone.
-const kCapsLock = 16;
-// Modifiers that make a key one of the browser's own shortcuts.
-export const kShortcutModifiers = kCtrl | kAlt | kMeta;
+// Text pasted or typed at once is taken up to its first line end, and no
+// more characters of a line than line entry keeps (kLongestLine): the rest
+// would only be refused, key by key.
 
 // Gives the key table's answer for a key to the game: the break, or the
 // key's text; an answer of nothing (null, or no text) gives nothing.
@@ -36,8 +28,9 @@ function modifiersOf(event) {
   // AltGr types characters; it is no Ctrl or Alt for the game.
   const altGraph = event.getModifierState && event.getModifierState('AltGraph');
   const capsLock = event.getModifierState && event.getModifierState('CapsLock');
-  return (event.shiftKey ? kShift : 0) | (event.ctrlKey && !altGraph ? kCtrl : 0) |
-    (event.altKey && !altGraph ? kAlt : 0) | (event.metaKey ? kMeta : 0) | (capsLock ? kCapsLock : 0);
+  return (event.shiftKey ? kModifier.shift : 0) | (event.ctrlKey && !altGraph ? kModifier.ctrl : 0) |
+    (event.altKey && !altGraph ? kModifier.alt : 0) | (event.metaKey ? kModifier.meta : 0) |
+    (capsLock ? kModifier.capsLock : 0);
 }
 
 export class KeyInput {

@@ -8,19 +8,23 @@
 // and runs the game, in a fresh module for each start.
 
 import { Display, nextPaint } from './display.js';
-import { cellOf, changedRowsOf, cursorOf, kAllRows, kColumns, kRows } from './frame.js';
+import { cellOf, changedRowsOf, codeAt, cursorOf, kAllRows, kColumns, kRows } from './frame.js';
 import { GameRun, MissingFileError, compileOnce, fetchFile } from './game_run.js';
-import { KeyInput, actOn, kShortcutModifiers } from './keys.js';
+import { HeldKeys, browserKeeps } from './held_keys.js';
+import { KeyInput } from './keys.js';
 import { keepPageOffline } from './offline.js';
+import { kWordFile } from './program.js';
 import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
 import { addTouchKeys } from './touch_keys.js';
 // The font's bytes, 16 per code, built into the page's script in base64.
 import fontBase64 from '../fonts/unifont-cp437-8x16.bin';
 
-// What the program showed when it first waited for a key, and the Unicode
-// character of every code, as the build recorded them from the program
-// (web/tools/record_first_screen.mjs): {frame (base64), characters}.
+// What the program showed when it first waited for a key, the Unicode
+// character of every code, and the keys its key table leaves to the
+// browser, as the build recorded them from the program
+// (web/tools/record_first_screen.mjs): {frame (base64), characters,
+// leftToBrowser}.
 /* global ANAGRAMOPHONE_FIRST_SCREEN */
 
 // The bytes that `text` gives in base64: the engine's own decoder where it
@@ -34,38 +38,55 @@ function bytesOfBase64(text) {
 }
 
 const kFirstFrame = bytesOfBase64(ANAGRAMOPHONE_FIRST_SCREEN.frame);
-// Codes that show as blanks when the screen is read as text.
-const kBlankCodes = [0, 32, 255];
-const kCharacters = Array.from(ANAGRAMOPHONE_FIRST_SCREEN.characters, (character, code) =>
-  (kBlankCodes.includes(code) ? ' ' : character));
+// The blank codes (0, 32, 255) come as blanks.
+const kCharacters = Array.from(ANAGRAMOPHONE_FIRST_SCREEN.characters);
 
-const kWordListUrl = 'WORD.LST';
 const kShippedListName = 'Shipped word list';
 
-// The page's parts the first screen needs; the others come once it is up.
-const page = {
-  area: document.getElementById('screen-area'),
-  canvas: document.getElementById('screen'),
-  keyInput: document.getElementById('key-input'),
-};
+// The page's parts: this script stands after all of them. Only the screen
+// is put to work at once; the controls are wired once the title is up.
+const page = Object.fromEntries(Object.entries({
+  area: 'screen-area',
+  canvas: 'screen',
+  keyInput: 'key-input',
+  controls: 'controls',
+  breakButton: 'break-button',
+  wordFile: 'word-file',
+  wordListName: 'word-list-name',
+  restartButton: 'restart-button',
+  screenText: 'screen-text',
+  announcements: 'announcements',
+  touchKeys: 'touch-keys',
+  loadFailure: 'load-failure',
+  loadFailureReason: 'load-failure-reason',
+  retryButton: 'retry-button',
+}).map(([part, id]) => [part, document.getElementById(id)]));
 
 const display = new Display(page.canvas, page.area, bytesOfBase64(fontBase64));
 display.show(kFirstFrame, kAllRows);
 
 const sound = new Sound();
 let screenText = null; // once the page is read
-let wordList = null; // the bytes the next game start reads as WORD.LST
-let wordListName = kShippedListName;
-let run = null; // the run whose module is ready, which takes the keys
-let latest = null; // the run started last, perhaps still loading
-let started = null; // resolves with the run once its module is ready
-// Key events that came before the first run's module was ready, as
-// [key, code, modifiers]; the module's key table reads them once it is.
-let heldKeys = [];
+
+// The runs of the game, one after another: the word list the next start
+// reads, the run that takes the keys, and the keys held while a run loads.
+const games = {
+  wordList: null, // the bytes or the Blob the next start reads as the word file
+  wordListName: kShippedListName,
+  run: null, // the run started last whose module is ready
+  latest: null, // the run started last, perhaps still loading
+  started: null, // resolves with the latest run once its module is ready
+  held: new HeldKeys(browserKeeps(ANAGRAMOPHONE_FIRST_SCREEN.leftToBrowser)),
+};
+
+// Whether the run started last takes keys now.
+function ready() {
+  return games.run !== null && games.run === games.latest;
+}
 
 // The frame on the screen: the recorded one until the first run is ready.
 function shownFrame() {
-  return run ? run.frame : kFirstFrame;
+  return games.run ? games.run.frame : kFirstFrame;
 }
 
 // The screen's rows as text, kept from one reading to the next: a reading
@@ -79,7 +100,7 @@ const screenRows = {
 
 function rowText(frame, row) {
   let text = '';
-  for (let at = row * kColumns; at < (row + 1) * kColumns; at++) text += kCharacters[frame[at * 2]];
+  for (let at = row * kColumns; at < (row + 1) * kColumns; at++) text += kCharacters[codeAt(frame, at)];
   return text;
 }
 
@@ -120,7 +141,7 @@ function updateScreenText() {
   if (screenTextPending || !screenText) return;
   screenTextPending = true;
   // Once the program has started, too, which comes first.
-  screenTextUpdated = Promise.all([started, nextPaint()]).then(() => {
+  screenTextUpdated = Promise.all([games.started, nextPaint()]).then(() => {
     screenTextPending = false;
     screenText.show(window.anagramophone.rows(), window.anagramophone.cursor());
   }, () => {
@@ -146,16 +167,15 @@ function loadFailureReason(error) {
 // promise a game that is not there, with a way to try again.
 function showLoadFailure(error) {
   console.warn(error);
-  const failure = document.getElementById('load-failure');
-  document.getElementById('load-failure-reason').textContent = loadFailureReason(error);
-  failure.hidden = false;
-  document.getElementById('screen-text').hidden = true;
-  document.getElementById('retry-button').focus({ preventScroll: true });
+  page.loadFailureReason.textContent = loadFailureReason(error);
+  page.loadFailure.hidden = false;
+  page.screenText.hidden = true;
+  page.retryButton.focus({ preventScroll: true });
 }
 
 function hideLoadFailure() {
-  document.getElementById('load-failure').hidden = true;
-  document.getElementById('screen-text').hidden = false;
+  page.loadFailure.hidden = true;
+  page.screenText.hidden = false;
 }
 
 // The page's buttons for the game's own keys, which do nothing once the
@@ -164,30 +184,20 @@ function enableGameKeys(enabled) {
   for (const button of document.querySelectorAll('#break-button, #touch-keys button')) button.disabled = !enabled;
 }
 
-// The key table's answer for a key event; before the first run's module is
-// ready the key is held for it, unless it is one of the browser's shortcuts.
+// The key table's answer for a key event. Until the run started last is
+// ready, the event is held for it.
 function keyAction(key, code, modifiers) {
-  if (run) return run.mapKey(key, code, modifiers);
-  if (modifiers & kShortcutModifiers) return null;
-  heldKeys.push([key, code, modifiers]);
-  return { text: [], isBreak: false, keepDefault: false };
+  if (ready()) return games.run.mapKey(key, code, modifiers);
+  return games.held.holdKey(key, code, modifiers);
 }
 
 function takeKey(text) {
-  if (run) run.pushKey(text);
+  if (ready()) games.run.pushKey(text);
 }
 
 function takeBreak() {
-  if (run) run.pushBreak();
-}
-
-// Gives the keys held while the module loaded to the run that is now ready.
-function releaseHeldKeys() {
-  const keys = heldKeys;
-  heldKeys = [];
-  for (const [key, code, modifiers] of keys) {
-    actOn(run.mapKey(key, code, modifiers), { onKey: takeKey, onBreak: takeBreak });
-  }
+  if (ready()) games.run.pushBreak();
+  else games.held.holdBreak();
 }
 
 function startRun() {
@@ -196,7 +206,7 @@ function startRun() {
   enableGameKeys(true);
   screenText.reset();
   const next = new GameRun({
-    wordList,
+    wordList: games.wordList,
     onFrame: (frame) => {
       display.show(frame);
       screenRows.staleRows |= changedRowsOf(frame);
@@ -210,23 +220,23 @@ function startRun() {
       page.restartButton.focus();
     },
   });
-  latest = next;
-  started = next.start().then(() => {
-    run = next;
-    releaseHeldKeys();
-    return run;
+  games.latest = next;
+  games.started = next.start().then(() => {
+    games.run = next;
+    games.held.release(next);
+    return next;
   });
-  return started;
+  return games.started;
 }
 
 function showWordListName() {
-  if (page.wordListName) page.wordListName.textContent = wordListName;
+  page.wordListName.textContent = games.wordListName;
 }
 
 function loadWordList(data, name = 'your word list') {
-  wordList = wordListOf(data);
-  if (latest) latest.replaceWordList(wordList);
-  wordListName = `Word list: ${name}`;
+  games.wordList = wordListOf(data);
+  if (games.latest) games.latest.replaceWordList(games.wordList);
+  games.wordListName = `Word list: ${name}`;
   showWordListName();
 }
 
@@ -243,55 +253,43 @@ function checkPosition(row, col) {
   }
 }
 
-// The rest of the page, once it is read: the controls, the screen-reader
-// text and the touch keys.
-function wirePage() {
-  // The key field: keys come to the window from the start; the field that
-  // an input method or an on-screen keyboard types into comes now, with the
-  // focus, unless the player has put it somewhere already.
+// The key field: keys come to the window from the start; the field that an
+// input method or an on-screen keyboard types into comes once the title is
+// painted, with the focus, unless the player has put it somewhere already.
+function showKeyField() {
   page.keyInput.hidden = false;
   if (!document.activeElement || document.activeElement === document.body) {
     page.keyInput.focus({ preventScroll: true });
   }
-  Object.assign(page, {
-    controls: document.getElementById('controls'),
-    breakButton: document.getElementById('break-button'),
-    wordFile: document.getElementById('word-file'),
-    wordListName: document.getElementById('word-list-name'),
-    restartButton: document.getElementById('restart-button'),
-    screenText: document.getElementById('screen-text'),
-    announcements: document.getElementById('announcements'),
-    touchKeys: document.getElementById('touch-keys'),
-    message: document.getElementById('page-message'),
-  });
-  page.controls.classList.remove('unwired');
-  screenText = new ScreenText(page.screenText, page.announcements);
-  updateScreenText();
-  showWordListName();
+}
 
-  addTouchKeys(page.touchKeys, { mapKey: keyAction, onKey: takeKey, onBreak: takeBreak });
-
+// The buttons: the break, and the start of a new game once one has ended.
+// Keys go on to the game, not to the button.
+function wireButtons() {
   page.breakButton.addEventListener('click', () => {
     takeBreak();
-    // Keys go on to the game, not to the button.
     page.keyInput.focus({ preventScroll: true });
   });
   page.restartButton.addEventListener('click', () => {
     startRun().catch(showLoadFailure);
     page.keyInput.focus({ preventScroll: true });
   });
-  document.getElementById('retry-button').addEventListener('click', () => {
+  page.retryButton.addEventListener('click', () => {
     hideLoadFailure();
     page.keyInput.focus({ preventScroll: true });
-    started = boot();
-    started.catch(showLoadFailure);
+    games.started = boot();
+    games.started.catch(showLoadFailure);
   });
+}
+
+// A word list of the player's: chosen with the file control, or dropped
+// on the screen. A file dropped beside the screen must not replace the page.
+function wireWordListChoice() {
   page.wordFile.addEventListener('change', () => {
     const file = page.wordFile.files[0];
     if (file) loadWordList(file, file.name);
     page.wordFile.value = '';
   });
-  // A file dropped beside the screen must not replace the page.
   window.addEventListener('dragover', (event) => event.preventDefault());
   window.addEventListener('drop', (event) => event.preventDefault());
   page.area.addEventListener('dragover', (event) => {
@@ -307,12 +305,25 @@ function wirePage() {
   });
 }
 
+// The rest of the page, once the title is up: the key field, the controls,
+// the screen-reader text and the touch keys.
+function wirePage() {
+  showKeyField();
+  page.controls.classList.remove('unwired');
+  screenText = new ScreenText(page.screenText, page.announcements);
+  updateScreenText();
+  showWordListName();
+  addTouchKeys(page.touchKeys, { mapKey: keyAction, onKey: takeKey, onBreak: takeBreak });
+  wireButtons();
+  wireWordListChoice();
+}
+
 // Loads the shipped word list (unless a list of the player's came first),
 // then starts the first game.
 async function boot() {
   compileOnce().catch(() => {}); // compiles while the list arrives; a failure shows later
-  const shippedWordList = await fetchBytes(kWordListUrl);
-  wordList ??= shippedWordList;
+  const shippedWordList = await fetchBytes(kWordFile);
+  games.wordList ??= shippedWordList;
   return startRun();
 }
 
@@ -321,10 +332,10 @@ const pageRead = new Promise((resolve) => {
   else resolve();
 });
 // The title goes out first: what the rest of the page needs waits for it.
-started = pageRead.then(nextPaint).then(() => {
+games.started = pageRead.then(nextPaint).then(() => {
   const booted = boot(); // its requests go out before the page's layout below
   wirePage();
-  keepPageOffline(booted.then((ready) => ready.idle()).then(nextPaint));
+  keepPageOffline(booted.then((run) => run.idle()).then(nextPaint));
   booted.catch(showLoadFailure);
   return booted;
 });
@@ -343,10 +354,10 @@ window.anagramophone = Object.freeze({
     return cursorOf(shownFrame());
   },
   ended() {
-    return run && run.ended ? { status: run.status } : null;
+    return games.run && games.run.ended ? { status: games.run.status } : null;
   },
   async idle() {
-    const current = await started;
+    const current = await games.started;
     await current.idle();
     await screenTextUpdated;
   },

@@ -3,7 +3,8 @@
 // as the same key pressed on a keyboard would; the text field keeps the
 // focus, so the on-screen keyboard stays up.
 
-import { actOn, kCtrl } from './keys.js';
+import { actOn } from './keys.js';
+import { kModifier } from './program.js';
 
 // label shown, name read out, and the key event it stands for
 const kTouchKeys = [
@@ -13,8 +14,8 @@ const kTouchKeys = [
   { label: 'Ins', name: 'Insert', key: 'Insert', code: 'Insert' },
   { label: 'Del', name: 'Delete', key: 'Delete', code: 'Delete' },
   { label: 'End', name: 'End', key: 'End', code: 'End' },
-  { label: 'Ctrl+End', name: 'Control End', key: 'End', code: 'End', modifiers: kCtrl },
-  { label: 'Ctrl+Break', name: 'Control Break', key: 'Pause', code: 'Pause', modifiers: kCtrl },
+  { label: 'Ctrl+End', name: 'Control End', key: 'End', code: 'End', modifiers: kModifier.ctrl },
+  { label: 'Ctrl+Break', name: 'Control Break', key: 'Pause', code: 'Pause', modifiers: kModifier.ctrl },
 ];
 
 // Fills `row` with the buttons. `mapKey(key, code, modifiers)` is the key

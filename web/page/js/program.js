@@ -1,0 +1,17 @@
+// The program's constants the page needs (web/page_constants.h), as the
+// build recorded them from the program (web/tools/record_first_screen.mjs):
+// the frame's layout, a cell's attribute bits, the cursor shapes, the key
+// table's packed answer and modifier bits, the longest line that line
+// entry keeps, and the word file's name. The
+// page takes each of them from here, so none is written twice.
+/* global ANAGRAMOPHONE_CONSTANTS */
+
+export const {
+  frame: kFrameLayout,
+  attribute: kAttribute,
+  cursorShape: kCursorShapeNumber,
+  keyAnswer: kKeyAnswer,
+  modifier: kModifier,
+  longestLine: kLongestLine,
+  wordFile: kWordFile,
+} = ANAGRAMOPHONE_CONSTANTS;

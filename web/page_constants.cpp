@@ -1,0 +1,103 @@
+#include "web/page_constants.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/text_screen.h"
+#include "game/word_list.h"
+#include "web/browser_keys.h"
+#include "web/frame.h"
+
+namespace web {
+namespace {
+
+struct Field {
+  std::string_view name;
+  int64_t value;
+};
+
+// `fields` as a JSON object of numbers.
+std::string ObjectOf(std::initializer_list<Field> fields) {
+  std::string json = "{";
+  for (const Field& field : fields) {
+    if (json.size() > 1) json += ',';
+    json += '"';
+    json += field.name;
+    json += "\":";
+    json += std::to_string(field.value);
+  }
+  return json + '}';
+}
+
+int ShapeNumber(console::CursorShape shape) { return static_cast<int>(shape); }
+
+// The frame's layout, the attribute bits and the cursor shapes.
+std::string FrameJson() {
+  return "\"frame\":" +
+         ObjectOf({
+             {"rows", console::kRows},
+             {"columns", console::kColumns},
+             {"cellBytes", frame::kCellBytes},
+             {"cursorRow", frame::kCursorRow},
+             {"cursorColumn", frame::kCursorColumn},
+             {"cursorShape", frame::kCursorShape},
+             {"border", frame::kBorder},
+             {"changedRows", frame::kChangedRows},
+             {"changedRowsBytes", frame::kChangedRowsBytes},
+             {"size", frame::kSize},
+         }) +
+         ",\"attribute\":" +
+         ObjectOf({
+             {"foregroundMask", frame::kForegroundMask},
+             {"backgroundShift", frame::kBackgroundShift},
+             {"backgroundMask", frame::kBackgroundMask},
+             {"blinkBit", frame::kBlinkBit},
+         }) +
+         ",\"cursorShape\":" +
+         ObjectOf({
+             {"hidden", ShapeNumber(console::CursorShape::kHidden)},
+             {"underline", ShapeNumber(console::CursorShape::kUnderline)},
+             {"halfBlock", ShapeNumber(console::CursorShape::kHalfBlock)},
+         });
+}
+
+// The key table's packed answer and its modifier bits.
+std::string KeysJson() {
+  return "\"keyAnswer\":" +
+         ObjectOf({
+             {"bitsPerByte", key_answer::kBitsPerByte},
+             {"textBytes", static_cast<int64_t>(key_answer::kTextBytes)},
+             {"lengthShift", key_answer::kLengthShift},
+             {"lengthMask", key_answer::kLengthMask},
+             {"breakBit", key_answer::kBreakBit},
+             {"keepDefaultBit", key_answer::kKeepDefaultBit},
+         }) +
+         ",\"modifier\":" +
+         ObjectOf({
+             {"shift", modifier::kShift},
+             {"ctrl", modifier::kCtrl},
+             {"alt", modifier::kAlt},
+             {"meta", modifier::kMeta},
+             {"capsLock", modifier::kCapsLock},
+         });
+}
+
+}  // namespace
+
+std::string PageConstantsJson() {
+  // The word file's name and the key names are plain ASCII words: they need
+  // no escapes in JSON.
+  std::string named_keys;
+  for (const std::string_view name : NamedKeys()) {
+    named_keys += named_keys.empty() ? "[\"" : ",\"";
+    named_keys += name;
+    named_keys += '"';
+  }
+  return "{" + FrameJson() + "," + KeysJson() + ",\"namedKeys\":" + named_keys +
+         "],\"longestLine\":" + std::to_string(console::kMaxLineLength) + ",\"wordFile\":\"" +
+         game::kWordFileName + "\"}";
+}
+
+}  // namespace web

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace web {
+
+// The program's constants that the page's script needs, as one JSON object:
+// the frame's layout ("frame"), a cell's attribute bits ("attribute"), the
+// cursor shapes ("cursorShape"), the key table's packed answer
+// ("keyAnswer"), modifier bits ("modifier") and named keys ("namedKeys"),
+// the longest line that line entry keeps ("longestLine"), and the word
+// file's name ("wordFile"). The build records it from the program and hands it to the
+// page, so that the page names each of them once, from the program.
+std::string PageConstantsJson();
+
+}  // namespace web
