@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { WebGame, kTop, oracle } from './harness.mjs';
+import { WebGame, kTop, oracle, programConstants } from './harness.mjs';
 
 let game;
 before(async () => {
@@ -82,9 +82,11 @@ const kFixtureUrl = 'http://fixture.test/';
 const kFixturePage = `<!doctype html>
 <link rel="stylesheet" href="style.css">
 <main id="screen-area"><canvas id="screen" width="640" height="400"></canvas></main>
+<script>window.ANAGRAMOPHONE_CONSTANTS = ${JSON.stringify(programConstants())};</script>
 <script type="module">
   import { Display } from './js/display.js';
-  import { kBlinkBit, kCursorRow, kFrameSize } from './js/frame.js';
+  import { kCursorRow, kFrameSize } from './js/frame.js';
+  const kBlinkBit = ANAGRAMOPHONE_CONSTANTS.attribute.blinkBit;
   const frame = new Uint8Array(kFrameSize);
   // Row 1: "AB" in light grey on blue, then a blinking "C" in yellow on red.
   [[65, 0x17], [66, 0x17], [67, 0x4e | kBlinkBit]].forEach(([code, attribute], at) => frame.set([code, attribute], at * 2));

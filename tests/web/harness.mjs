@@ -15,6 +15,14 @@ export const kTop = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const kPageDir = process.env.ANAGRAMOPHONE_PAGE_DIR ?? path.join(kTop, 'build-web/page');
 const kOracle = process.env.ANAGRAMOPHONE_ORACLE ?? path.join(kTop, 'build-test/tests/screen_oracle');
 const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM ?? '/usr/lib/chromium/chromium';
+// The program's constants as the build recorded them for the page
+// (web/page/js/program.js): a page that runs the page's modules from their
+// sources defines them as ANAGRAMOPHONE_CONSTANTS first.
+export function programConstants() {
+  const record = path.join(kPageDir, '../program/first_screen.json');
+  return JSON.parse(fs.readFileSync(record, 'utf8')).constants;
+}
+
 export const kShippedWordList = path.join(kTop, 'data/WORD.LST');
 
 const kTypes = {
