@@ -363,3 +363,44 @@ test('the title stands, and a key waits, while the program is still on its way',
     await slow.close();
   }
 });
+
+// Keys pressed before the program is ready go through its key table once it
+// is, in order: a Ctrl key, a break from the page's button; and the browser
+// keeps its own action for a key exactly where the table leaves the key to
+// it (reload, developer tools, a Meta shortcut), not for a key of the game's.
+test('keys pressed before the program is ready act as the key table says once it is', async () => {
+  const slow = await WebGame.launch({ context: { serviceWorkers: 'block' } });
+  try {
+    let release;
+    const arrived = new Promise((resolve) => {
+      release = resolve;
+    });
+    await slow.page.route('**/anagramophone.wasm', async (route) => {
+      await arrived;
+      await route.continue();
+    });
+    await slow.page.goto(slow.url);
+    await slow.page.waitForFunction(() => window.anagramophone.rows().some((row) => row.includes('PRESS ANY KEY')));
+    // Each key event as [key, code, modifier keys held], and whether the
+    // browser keeps its action for it.
+    const kept = await slow.page.evaluate(() => [
+      ['F5', 'F5', {}], ['F12', 'F12', {}], ['r', 'KeyR', { ctrlKey: true }], ['x', 'KeyX', { metaKey: true }],
+      ['Tab', 'Tab', { ctrlKey: true }], ['ArrowDown', 'ArrowDown', {}],
+    ].map(([key, code, held]) => {
+      const event = new KeyboardEvent('keydown', { key, code, ...held, bubbles: true, cancelable: true });
+      return [key, window.dispatchEvent(event)];
+    }));
+    assert.deepEqual(kept, [['F5', true], ['F12', true], ['r', true], ['x', true], ['Tab', true], ['ArrowDown', false]]);
+    // Space for the instructions, a name with its last letter taken back by
+    // Ctrl+H (Backspace), then the break.
+    for (const key of ['Space', 'p', 'a', 't', 'Control+h']) await slow.page.keyboard.press(key);
+    await slow.page.click('#break-button');
+    release();
+    const [screen] = oracle('{F5}{F12}{Control+r}{Meta+x}{Control+Tab}{ArrowDown} pat{Control+h}{Control+Pause}');
+    assert.deepEqual(await slow.screen(), screen);
+    assert.match(screen.rows.join('\n'), / PA\s*\n\*Break\*/);
+    assert.deepEqual(slow.errors, []);
+  } finally {
+    await slow.close();
+  }
+});

@@ -41,13 +41,20 @@ export class HeldKeys {
     this.held.push({ isBreak: true });
   }
 
-  // Gives what was held to `run`, whose program is now ready.
-  release(run) {
-    const held = this.held;
-    this.held = [];
-    for (const event of held) {
-      if (event.isBreak) run.pushBreak();
-      else actOn(run.mapKey(event.key, event.code, event.modifiers), { onKey: (text) => run.pushKey(text), onBreak: () => run.pushBreak() });
+  // Gives what was held to `run`, whose program is now ready, with what
+  // comes meanwhile; settles once nothing is held. A break waits until the
+  // game has taken the keys held before it, as it would have had the
+  // program been ready when they came: a break overtakes queued keys.
+  async release(run) {
+    const toRun = { onKey: (text) => run.pushKey(text), onBreak: () => run.pushBreak() };
+    while (this.held.length > 0) {
+      const event = this.held.shift();
+      if (event.isBreak) {
+        await run.idle();
+        run.pushBreak();
+      } else {
+        actOn(run.mapKey(event.key, event.code, event.modifiers), toRun);
+      }
     }
   }
 }

@@ -73,7 +73,8 @@ let screenText = null; // once the page is read
 const games = {
   wordList: null, // the bytes or the Blob the next start reads as the word file
   wordListName: kShippedListName,
-  run: null, // the run started last whose module is ready
+  run: null, // the run started last whose module is ready and held keys given
+  shown: null, // the run whose frames the screen shows
   latest: null, // the run started last, perhaps still loading
   started: null, // resolves with the latest run once its module is ready
   held: new HeldKeys(browserKeeps(ANAGRAMOPHONE_FIRST_SCREEN.leftToBrowser)),
@@ -84,9 +85,9 @@ function ready() {
   return games.run !== null && games.run === games.latest;
 }
 
-// The frame on the screen: the recorded one until the first run is ready.
+// The frame on the screen: the recorded one until the first run shows one.
 function shownFrame() {
-  return games.run ? games.run.frame : kFirstFrame;
+  return games.shown ? games.shown.frame : kFirstFrame;
 }
 
 // The screen's rows as text, kept from one reading to the next: a reading
@@ -208,6 +209,7 @@ function startRun() {
   const next = new GameRun({
     wordList: games.wordList,
     onFrame: (frame) => {
+      games.shown = next;
       display.show(frame);
       screenRows.staleRows |= changedRowsOf(frame);
       updateScreenText();
@@ -221,9 +223,9 @@ function startRun() {
     },
   });
   games.latest = next;
-  games.started = next.start().then(() => {
+  games.started = next.start().then(async () => {
+    await games.held.release(next);
     games.run = next;
-    games.held.release(next);
     return next;
   });
   return games.started;
