@@ -15,6 +15,20 @@ void RandomSource::Reseed(int16_t value) {
   state_ = (state_ & kKeptBits) | (pattern << 8);
 }
 
+void RandomSource::StartDeal(int16_t value) {
+  if (deal_start_) {
+    if (const std::optional<uint32_t> start = deal_start_()) {
+      set_state(*start);
+      return;
+    }
+  }
+  Reseed(value);
+}
+
+uint32_t RandomSource::StateFromClock(uint64_t reading) {
+  return static_cast<uint32_t>((reading ^ (reading >> 24) ^ (reading >> 48)) % kModulus);
+}
+
 int RandomSource::RandomIndex(int n) {
   // The product is rounded to single precision before the floor; a product
   // kept wider gives a different index for some states. Storing it in a

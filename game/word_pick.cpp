@@ -10,7 +10,7 @@ constexpr int16_t kGameSeed = 0;
 }  // namespace
 
 void PickWords(console::RandomSource& random, GameState& state) {
-  random.Reseed(kGameSeed);
+  random.StartDeal(kGameSeed);
   // Each slot starts afresh: nothing of the last game's turn stays.
   for (WordSlot& slot : state.slots) {
     slot = WordSlot{};

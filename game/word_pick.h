@@ -5,8 +5,8 @@
 
 namespace game {
 
-// Reseeds the generator with 0 and fills the five slots afresh, each with
-// a word drawn from the word list.
+// Starts the game's deal (the fixed deal reseeds the generator with 0) and
+// fills the five slots afresh, each with a word drawn from the word list.
 void PickWords(console::RandomSource& random, GameState& state);
 
 }  // namespace game

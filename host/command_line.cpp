@@ -98,9 +98,9 @@ std::string HelpText(const std::string& program_name) {
   return UsageLine(program_name) +
          "A word game for the text console: unscramble five words a game.\n"
          "\n"
-         "  -r, --random  start the random generator from the clock, so that each\n"
-         "                start deals other words; without it every start deals\n"
-         "                the same first game\n"
+         "  -r, --random  deal each game's words from the clock, so that every\n"
+         "                game deals other words; without it every start deals\n"
+         "                the same first game and the games repeat in a loop\n"
          "  --terminal-colours, --terminal-colors\n"
          "                show the game in the terminal's own 16 colours, as its\n"
          "                theme sets them; without it the game shows the PC's\n"

@@ -14,7 +14,7 @@ enum class Request { kPlay, kHelp, kVersion, kUsageError };
 
 struct CommandLine {
   Request request = Request::kPlay;
-  // -r or --random: the generator starts from the clock.
+  // -r or --random: every game's deal starts from the clock.
   bool random = false;
   // --terminal-colours: colours by the terminal's own palette numbers, so
   // that its colour theme decides them, instead of the PC's colours.

@@ -28,22 +28,22 @@ constexpr int kStatusUsage = 2;
 // The exit status when something unforeseen ends the program.
 constexpr int kStatusFailure = 1;
 
-// A start for the generator taken from the clock: its nanoseconds folded
-// into the generator's 24 bits, so that even two starts within a second
-// differ.
-uint32_t GeneratorStateFromClock() {
+// A start for a game's deal taken from the clock: its nanoseconds, so that
+// even two games within a second deal differently.
+std::optional<uint32_t> DealStartFromClock() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const auto nanoseconds = static_cast<uint64_t>(std::chrono::nanoseconds(now).count());
-  return static_cast<uint32_t>(nanoseconds ^ (nanoseconds >> 24) ^ (nanoseconds >> 48));
+  return console::RandomSource::StateFromClock(
+      static_cast<uint64_t>(std::chrono::nanoseconds(now).count()));
 }
 
 // Runs the game on the terminal described by `caps` and returns how it
 // ended; the terminal is restored when this returns or throws. With
-// `random`, the generator starts from the clock instead of its fixed start.
+// `random`, every game's deal starts from the clock instead of the fixed
+// deal.
 console::ProgramEnd PlayOnTerminal(host::TerminalCapabilities caps, bool random) {
   host::TerminalHost host(STDIN_FILENO, STDOUT_FILENO, std::move(caps));
   console::Console console(host);
-  if (random) console.random.set_state(GeneratorStateFromClock());
+  if (random) console.random.set_deal_start(DealStartFromClock);
   const console::ProgramEnd end = console.Run(game::RunProgram);
   host.Restore();
   return end;

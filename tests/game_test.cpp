@@ -588,6 +588,27 @@ TEST_F(GameTest, AnotherGameReadsTheFileAgainAndReseeds) {
                         NCHF)");
 }
 
+TEST_F(GameTest, TheRandomDealStartsEveryGameFromTheDealStart) {
+  Session session(dir_.path());
+  // A clock that stands still: every game starts from the first game's state.
+  int deals = 0;
+  session.console.random.set_deal_start([&deals] {
+    ++deals;
+    return std::optional<uint32_t>(console::RandomSource::kStartState);
+  });
+  session.StartFirstGame("pat");
+  session.host.Type("house\rq 1");
+  session.EnterName("pat");
+  session.host.Type("\rq");
+  EXPECT_FALSE(session.Play());
+
+  EXPECT_EQ(deals, 2);
+  const std::string summary = Rows(session.console.screen, 7, 11);
+  for (const auto& [entry, word] : kFirstGameWords) {
+    EXPECT_NE(summary.find(word), std::string::npos) << word << " missing from\n" << summary;
+  }
+}
+
 TEST_F(GameTest, LongWordRunsOverTheFrameAndPushesSummaryRows) {
   auto words = kFirstGameWords;
   words[59] = "ABCDEFGHIJKLMNOPQRSTUVWXY";

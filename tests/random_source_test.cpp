@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -80,6 +81,47 @@ TEST(RandomSourceTest, ReseedOverwritesBits8To23AndKeepsTheLowByte) {
     random.set_state(c.state);
     random.Reseed(c.seed);
     EXPECT_EQ(random.state(), c.reseeded);
+  }
+}
+
+TEST(RandomSourceTest, ADealStartsFromTheDealStartOrTheFixedReseed) {
+  struct Case {
+    const char* name;
+    bool has_deal_start;
+    std::optional<uint32_t> start;
+    uint32_t dealt;
+  } const kCases[] = {
+      {"no deal start: the fixed reseed keeps the low byte", false, std::nullopt, 0xEF},
+      {"a deal start that gives nothing: the fixed reseed", true, std::nullopt, 0xEF},
+      {"a deal start's state replaces all 24 bits", true, 0x123456, 0x123456},
+      {"a deal start's state beyond 24 bits is cut to them", true, 0xFF000007, 7},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RandomSource random;
+    random.set_state(0xABCDEF);
+    int calls = 0;
+    if (c.has_deal_start) {
+      random.set_deal_start([&] {
+        ++calls;
+        return c.start;
+      });
+    }
+    random.StartDeal(0);
+    EXPECT_EQ(random.state(), c.dealt);
+    EXPECT_EQ(calls, c.has_deal_start ? 1 : 0);
+  }
+}
+
+TEST(RandomSourceTest, ClockReadingsThatDifferInAnyPartGiveDifferentStates) {
+  constexpr uint64_t kReading = 1'797'000'000'123'456'789;  // nanoseconds in 2026
+  const uint32_t state = RandomSource::StateFromClock(kReading);
+  EXPECT_LT(state, RandomSource::kModulus);
+  for (int bit : {0, 7, 23, 24, 40, 48, 63}) {
+    SCOPED_TRACE(bit);
+    const uint64_t other = kReading ^ (uint64_t{1} << bit);
+    EXPECT_NE(RandomSource::StateFromClock(other), state);
+    EXPECT_LT(RandomSource::StateFromClock(other), RandomSource::kModulus);
   }
 }
 

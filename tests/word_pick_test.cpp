@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,24 @@ TEST_F(WordPickTest, PicksFiveEntriesFromTheLowByteOfTheState) {
     game::PickWords(random_, state_);
     EXPECT_EQ(PickedWords(), c.words);
   }
+}
+
+// The random deal: every game's pick comes from the state the deal start
+// gives, whatever the last game left; the fixed deal follows the low byte
+// the last game left, so that its games come round in a loop.
+TEST_F(WordPickTest, TheRandomDealPicksFromItsStartNotFromTheLastGame) {
+  std::vector<uint32_t> starts = {80, 5};
+  random_.set_deal_start([&]() -> std::optional<uint32_t> {
+    const uint32_t start = starts.front();
+    starts.erase(starts.begin());
+    return start;
+  });
+  random_.set_state(5);  // would pick E59, E63, ... in the fixed deal
+  game::PickWords(random_, state_);
+  EXPECT_EQ(PickedWords(), (std::vector<std::string>{"E44", "E44", "E66", "E86", "E13"}));
+  random_.set_state(80);  // would pick E44, E44, ... in the fixed deal
+  game::PickWords(random_, state_);
+  EXPECT_EQ(PickedWords(), (std::vector<std::string>{"E59", "E63", "E191", "E156", "E66"}));
 }
 
 TEST_F(WordPickTest, StartsEverySlotAfresh) {

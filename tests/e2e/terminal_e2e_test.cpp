@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -132,6 +133,58 @@ TEST(TerminalE2eTest, EveryStartDealsTheSameFirstWordUnlessAskedForRandomWords) 
   const std::string first = FirstScrambledWord({"-r"});
   const std::string second = FirstScrambledWord({"--random"});
   EXPECT_TRUE(first != fixed || second != fixed) << first << "\n" << second;
+}
+
+// The scrambled first word of each of `games` games played one after the
+// other in a run started with `arguments`, each quit after its first turn.
+std::vector<std::string> FirstScrambledWordOfEachGame(const std::vector<std::string>& arguments,
+                                                      int games) {
+  TerminalSession::Launch launch;
+  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+  TerminalSession session(launch);
+  testing_support::ConfirmName(session);
+  std::vector<std::string> words;
+  for (int game = 1; game <= games; ++game) {
+    if (game > 1) {
+      session.Send("1");
+      if (!session.WaitFor(kInstructions)) break;
+      session.Send(" ");
+      if (!session.WaitFor(kNameEntry)) break;
+      session.Send("ann\r");
+      if (!session.WaitFor(kConfirm)) break;
+      session.Send("y");
+    }
+    if (!session.WaitFor(kAnswerPrompt)) break;
+    words.push_back(session.screen().RowText(14));
+    session.Send("x\rq");
+    if (!session.WaitFor(kGameOver)) break;
+    session.Send(" ");
+    if (!session.WaitFor(kMenu)) break;
+  }
+  return words;
+}
+
+// Tells whether the last of `words` came before it too.
+bool LastComesAgain(const std::vector<std::string>& words) {
+  return std::find(words.begin(), words.end() - 1, words.back()) != words.end() - 1;
+}
+
+TEST(TerminalE2eTest, TheFixedDealComesRoundInALoopAndTheRandomDealDoesNot) {
+  constexpr int kGames = 30;
+  const std::vector<std::string> fixed = FirstScrambledWordOfEachGame({}, kGames);
+  ASSERT_EQ(fixed.size(), size_t{kGames});
+  // The fixed deal carries only the generator's low byte from game to game,
+  // so its games soon come round in a loop (of 15 games, played so).
+  EXPECT_TRUE(LastComesAgain(fixed)) << testing::PrintToString(fixed);
+  // The random deal starts every game from the clock: a game dealing an
+  // earlier game's scrambled word again is chance, seldom more than once in
+  // thirty games and for the last one once in a thousand runs.
+  std::vector<std::string> random = FirstScrambledWordOfEachGame({"-r"}, kGames);
+  ASSERT_EQ(random.size(), size_t{kGames});
+  EXPECT_FALSE(LastComesAgain(random)) << testing::PrintToString(random);
+  std::sort(random.begin(), random.end());
+  const auto distinct = std::unique(random.begin(), random.end()) - random.begin();
+  EXPECT_GE(distinct, kGames - 2) << testing::PrintToString(random);
 }
 
 TEST(TerminalE2eTest, TellsAKeySequenceSplitAcrossWritesFromALoneEscape) {
