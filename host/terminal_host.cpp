@@ -26,8 +26,13 @@ namespace {
 // How often a busy program looks whether the terminal is still there;
 // signals it sees at once.
 constexpr std::chrono::milliseconds kHangUpCheckInterval{50};
-// A lone Escape is told from the start of a key's sequence by this pause.
-constexpr std::chrono::milliseconds kEscapeDelay{40};
+// A lone Escape is told from the start of a key's sequence by this pause,
+// unless ESCDELAY names another, in milliseconds, up to the longest.
+constexpr std::chrono::milliseconds kDefaultEscapeDelay{40};
+constexpr std::chrono::milliseconds kLongestEscapeDelay{10'000};
+constexpr const char* kEscapeDelayVariable = "ESCDELAY";
+// How long a terminal's bell sounds; refusals that come faster ring once.
+constexpr std::chrono::milliseconds kBellLength{100};
 // Reads per collection, so that a flood of input cannot starve the game.
 constexpr int kMaxReadsPerCollection = 64;
 constexpr size_t kReadSize = 4096;
@@ -39,15 +44,19 @@ constexpr int kDefaultColumns = 80;
 // that an ending signal ends the program within a second.
 constexpr std::chrono::milliseconds kFinalOutputTime{500};
 constexpr size_t kMaxEmergencyBytes = 256;
+// Ends an escape sequence that output cut off midway left unfinished.
+constexpr char kCancel = 0x18;
 
-// Every signal the host handles; SIGTERM, SIGHUP and SIGQUIT end the
-// program after the terminal is restored.
-constexpr std::array kHandledSignals = {SIGINT,   SIGTERM, SIGHUP, SIGQUIT,
-                                        SIGWINCH, SIGTSTP, SIGCONT};
+// Signals whose default action does not end the process (or that cannot be
+// caught); every other one ends the program with the terminal restored.
+constexpr std::array kSignalsNotEnding = {SIGKILL, SIGSTOP, SIGCHLD, SIGCONT, SIGTSTP,
+                                          SIGTTIN, SIGTTOU, SIGURG,  SIGWINCH};
+// Signals the host acts on besides the ending ones.
+constexpr std::array kAttendedSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 // Signals that end the process at once: a fault of the program or of a
 // library, or the same signals sent from outside. Their handler gives the
-// terminal its settings back before the process dies by them.
-constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// terminal back before the process dies by them.
+constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 // The fatal signals' handler runs on a stack of its own, so that it runs
 // even when the fault is a stack overflow.
 constexpr size_t kFatalStackSize = 64 * 1024;
@@ -73,22 +82,43 @@ struct SignalState {
   // host writes through a descriptor of its own.
   int shared_output_flags = -1;
   termios saved{};
+  // What gives the terminal back, led by a cancel, built before any signal.
   char emergency[kMaxEmergencyBytes] = {};
   size_t emergency_size = 0;
-  struct sigaction previous[kHandledSignals.size()] = {};
-  struct sigaction previous_fatal[kFatalSignals.size()] = {};
+  // Each handled signal's action before the host's, by signal number.
+  struct sigaction previous[NSIG] = {};
+  bool installed[NSIG] = {};
   stack_t previous_stack{};
   alignas(16) char fatal_stack[kFatalStackSize] = {};
 };
 SignalState signal_state;
 
+template <size_t size>
+bool IsAmong(int signal, const std::array<int, size>& signals) {
+  return std::find(signals.begin(), signals.end(), signal) != signals.end();
+}
+
+bool EndsByDefault(int signal) { return !IsAmong(signal, kSignalsNotEnding); }
+
+// Writes the bytes that give the terminal back; async-signal-safe. With
+// `cut`, the output the terminal has not read yet is discarded first, so
+// that the bytes find room even in a terminal that takes nothing more, and
+// a cancel ends the sequence the cut may have left unfinished. Tells
+// whether all of them went.
+bool SendEmergencyRelease(bool cut) {
+  if (cut) tcflush(signal_state.output_fd, TCOFLUSH);
+  const size_t skip = cut ? 0 : 1;
+  const size_t size = signal_state.emergency_size - skip;
+  return write(signal_state.output_fd, signal_state.emergency + skip, size) ==
+         static_cast<ssize_t>(size);
+}
+
 // Restores the terminal from inside a signal handler and dies by `signal`.
 void RestoreAndDie(int signal) {
   tcsetattr(signal_state.terminal_fd, TCSANOW, &signal_state.saved);
-  // The output never blocks: a terminal that takes nothing gets nothing.
-  if (write(signal_state.output_fd, signal_state.emergency, signal_state.emergency_size) < 0) {
-    // Nothing more can be done from here.
-  }
+  // The output never blocks: a terminal that takes nothing more has its
+  // unread output dropped to make room.
+  if (!SendEmergencyRelease(false)) SendEmergencyRelease(true);
   if (signal_state.shared_output_flags >= 0) {
     fcntl(signal_state.output_fd, F_SETFL, signal_state.shared_output_flags);
   }
@@ -135,6 +165,53 @@ std::string ShownTermName() {
 
 [[noreturn]] void EndBySignal(int signal) { throw console::ProgramEnd{128 + signal, signal}; }
 
+// Sets the action of every handled signal, the ending ones and those in
+// `attended`, to `handler`; a signal ignored from the start stays ignored.
+void InstallOrdinaryHandlers(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigfillset(&action.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (IsAmong(signal, kFatalSignals)) continue;
+    if (!IsAmong(signal, kAttendedSignals) && !EndsByDefault(signal)) continue;
+    struct sigaction previous {};
+    // Signals the system keeps for itself refuse a new action.
+    if (sigaction(signal, nullptr, &previous) != 0) continue;
+    if (previous.sa_handler == SIG_IGN && !IsAmong(signal, kAttendedSignals)) continue;
+    if (sigaction(signal, &action, &signal_state.previous[signal]) == 0) {
+      signal_state.installed[signal] = true;
+    }
+  }
+}
+
+// The fatal signals' handler runs on a stack of its own; its default action
+// comes back at once, so a fault inside the handler itself ends the process
+// instead of looping.
+void InstallFatalHandlers(void (*handler)(int)) {
+  stack_t fatal_stack{};
+  fatal_stack.ss_sp = signal_state.fatal_stack;
+  fatal_stack.ss_size = sizeof signal_state.fatal_stack;
+  sigaltstack(&fatal_stack, &signal_state.previous_stack);
+  struct sigaction fatal {};
+  fatal.sa_handler = handler;
+  fatal.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&fatal.sa_mask);
+  for (int signal : kFatalSignals) {
+    if (sigaction(signal, &fatal, &signal_state.previous[signal]) == 0) {
+      signal_state.installed[signal] = true;
+    }
+  }
+}
+
+void RemoveHandlers() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal_state.installed[signal]) sigaction(signal, &signal_state.previous[signal], nullptr);
+    signal_state.installed[signal] = false;
+  }
+  sigaltstack(&signal_state.previous_stack, nullptr);
+}
+
 // A descriptor of the program's own on the terminal of `fd` that does not
 // block, so that the mode of the descriptor it shares with the shell stays
 // as it is; -1 when the terminal cannot be opened again.
@@ -160,6 +237,17 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
+std::chrono::milliseconds EscapeDelayOf(const char* value) {
+  if (value == nullptr || *value == '\0') return kDefaultEscapeDelay;
+  int64_t milliseconds = 0;
+  for (const char* digit = value; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return kDefaultEscapeDelay;
+    milliseconds =
+        std::min<int64_t>(milliseconds * 10 + (*digit - '0'), kLongestEscapeDelay.count());
+  }
+  return std::chrono::milliseconds(milliseconds);
+}
+
 TerminalCapabilities LoadDrawableTerminal() {
   const std::string term = ShownTermName();
   if (term.empty()) {
@@ -181,7 +269,9 @@ TerminalCapabilities LoadDrawableTerminal() {
 }
 
 TerminalHost::TerminalHost(int input_fd, int output_fd, TerminalCapabilities caps)
-    : input_fd_(input_fd), output_fd_(output_fd) {
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      escape_delay_(EscapeDelayOf(std::getenv(kEscapeDelayVariable))) {
   if (tcgetattr(input_fd_, &saved_) != 0) {
     throw TerminalUnusable("cannot read the terminal's settings");
   }
@@ -216,16 +306,46 @@ void TerminalHost::Restore() {
 
 // Brings the terminal up to date and hands it back with the settings it had,
 // waiting a bounded time for a terminal that is slow to take the output.
+// Nothing escapes before the settings are back.
 void TerminalHost::HandBack() {
-  const auto deadline = std::chrono::steady_clock::now() + kFinalOutputTime;
-  DrainUntil(deadline);
-  if (ended_by_signal_) renderer_->FinishBelow(in_flight_);
-  else renderer_->Finish(in_flight_);
-  DrainUntil(deadline);
+  if (!SendFinalOutput()) ReleaseStuckTerminal();
   // Settings that apply at once: a terminal that takes no output would keep
   // a change that waits for the output to drain from ever happening.
   tcsetattr(input_fd_, TCSANOW, &saved_);
 }
+
+// Sends the latest screen, then what hands the terminal back; tells whether
+// the terminal took all of it in time.
+bool TerminalHost::SendFinalOutput() {
+  try {
+    const auto deadline = std::chrono::steady_clock::now() + kFinalOutputTime;
+    DrainUntil(deadline);
+    if (!AllSent()) return false;
+    if (ended_by_signal_) renderer_->FinishBelow(in_flight_);
+    else renderer_->Finish(in_flight_);
+    DrainUntil(deadline);
+    return AllSent();
+  } catch (...) {
+    // Building the output failed (out of memory): the terminal gets the
+    // bytes built in advance instead.
+    return false;
+  }
+}
+
+// A terminal that did not take the last output in time (or output that
+// could not be built) gets only the few bytes that give it back, in room
+// made by dropping what it has not read: plain colours and character set,
+// the cursor shown, on a fresh line at the bottom.
+void TerminalHost::ReleaseStuckTerminal() {
+  in_flight_.clear();
+  flushed_ = 0;
+  screen_due_ = false;
+  bell_due_ = false;
+  if (!output_gone_) SendEmergencyRelease(true);
+  renderer_->Invalidate();
+}
+
+bool TerminalHost::AllSent() const { return in_flight_.empty() && !screen_due_ && !bell_due_; }
 
 void TerminalHost::ConnectBreak(console::BreakFlag& flag) {
   break_ = &flag;
@@ -252,7 +372,7 @@ void TerminalHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
     if (!wait || !queue.empty() || (break_ != nullptr && break_->pending())) return;
     int timeout_ms = -1;  // sleep until input or a signal
     if (decoder_.holds_partial()) {
-      const auto left = kEscapeDelay - (std::chrono::steady_clock::now() - last_byte_);
+      const auto left = escape_delay_ - (std::chrono::steady_clock::now() - last_byte_);
       timeout_ms = static_cast<int>(
           std::max<int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     }
@@ -278,8 +398,12 @@ void TerminalHost::RefuseKeysWhileTooSmall(std::deque<std::string>& queue) {
 }
 
 void TerminalHost::Sound(console::Tone) {
-  // The terminal has one sound; both tones ring it once, and bells that a
-  // terminal cannot take yet ring once when it can.
+  // The terminal has one sound; both tones ring it once, bells that come
+  // while one still sounds add nothing, and bells that a terminal cannot
+  // take yet ring once when it can.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_bell_ < kBellLength) return;
+  last_bell_ = now;
   bell_due_ = true;
   CatchUp();
 }
@@ -289,6 +413,9 @@ void TerminalHost::AttendWhileBusy() {
   const auto now = std::chrono::steady_clock::now();
   if (now - last_hang_up_check_ < kHangUpCheckInterval) return;
   last_hang_up_check_ = now;
+  // Output that a stalled terminal held back goes out once it takes some
+  // again, so the screen is up to date during a long read too.
+  if (!AllSent()) CatchUp();
   // A terminal that is gone reports so even to a look that asks for nothing;
   // keys typed meanwhile stay where they are until the next key read.
   pollfd poll_fd{input_fd_, 0, 0};
@@ -315,12 +442,24 @@ void TerminalHost::EnterRawMode() {
 }
 
 void TerminalHost::InstallSignalHandlers() {
+  OpenWakePipe();
+  ShareTerminalWithHandlers();
+  InstallOrdinaryHandlers(OnSignal);
+  InstallFatalHandlers(OnFatalSignal);
+}
+
+void TerminalHost::OpenWakePipe() {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
     throw TerminalUnusable("cannot create a pipe for signals");
   }
   signal_state.wake_read = pipe_fds[0];
   signal_state.wake_write = pipe_fds[1];
+}
+
+// Hands the signal handlers what they need to give the terminal back from
+// where the program stands when a signal comes.
+void TerminalHost::ShareTerminalWithHandlers() {
   signal_state.ending_signal = 0;
   signal_state.resized = 0;
   signal_state.stop_requested = 0;
@@ -329,43 +468,14 @@ void TerminalHost::InstallSignalHandlers() {
   signal_state.output_fd = output_fd_;
   signal_state.shared_output_flags = shared_output_flags_;
   signal_state.saved = saved_;
-  std::string release;
+  std::string release(1, kCancel);
   renderer_->AppendEmergencyRelease(release);
   signal_state.emergency_size = std::min(release.size(), kMaxEmergencyBytes);
   std::memcpy(signal_state.emergency, release.data(), signal_state.emergency_size);
-
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kHandledSignals) sigaddset(&action.sa_mask, signal);
-  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
-    sigaction(kHandledSignals[i], &action, &signal_state.previous[i]);
-  }
-
-  stack_t fatal_stack{};
-  fatal_stack.ss_sp = signal_state.fatal_stack;
-  fatal_stack.ss_size = sizeof signal_state.fatal_stack;
-  sigaltstack(&fatal_stack, &signal_state.previous_stack);
-  struct sigaction fatal {};
-  fatal.sa_handler = OnFatalSignal;
-  // The default action comes back at once, so a fault inside the handler
-  // itself ends the process instead of looping.
-  fatal.sa_flags = SA_ONSTACK | SA_RESETHAND;
-  sigemptyset(&fatal.sa_mask);
-  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &fatal, &signal_state.previous_fatal[i]);
-  }
 }
 
 void TerminalHost::RemoveSignalHandlers() {
-  for (size_t i = 0; i < kHandledSignals.size(); ++i) {
-    sigaction(kHandledSignals[i], &signal_state.previous[i], nullptr);
-  }
-  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &signal_state.previous_fatal[i], nullptr);
-  }
-  sigaltstack(&signal_state.previous_stack, nullptr);
+  RemoveHandlers();
   signal_state.break_flag.store(nullptr);
   close(signal_state.wake_read);
   close(signal_state.wake_write);
@@ -475,7 +585,7 @@ void TerminalHost::EndByHangUp() {
 }
 
 void TerminalHost::ExpireEscape() {
-  if (decoder_.holds_partial() && std::chrono::steady_clock::now() - last_byte_ >= kEscapeDelay) {
+  if (decoder_.holds_partial() && std::chrono::steady_clock::now() - last_byte_ >= escape_delay_) {
     decoder_.Timeout();
   }
 }
@@ -525,7 +635,7 @@ bool TerminalHost::Flush() {
 void TerminalHost::DrainUntil(std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     CatchUp();
-    if (in_flight_.empty() && !screen_due_ && !bell_due_) return;
+    if (AllSent()) return;
     pollfd poll_fd{output_fd_, POLLOUT, 0};
     const int ready = poll(&poll_fd, 1, MillisecondsUntil(deadline));
     if (ready == 0 || (ready < 0 && errno != EINTR)) return;

@@ -22,6 +22,11 @@ struct TerminalUnusable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The pause that tells a lone Escape from the start of a key's sequence,
+// from the value of ESCDELAY (milliseconds; null when it is not set): a
+// short default when it is not a number, at most ten seconds.
+std::chrono::milliseconds EscapeDelayOf(const char* value);
+
 // Reads the description of the terminal that TERM names. Throws
 // TerminalUnusable when the type is unknown or cannot place the cursor.
 TerminalCapabilities LoadDrawableTerminal();
@@ -54,6 +59,8 @@ class TerminalHost : public console::Host {
  private:
   void EnterRawMode();
   void InstallSignalHandlers();
+  void OpenWakePipe();
+  void ShareTerminalWithHandlers();
   void RemoveSignalHandlers();
   void HandleSignals();
   void Stop();
@@ -65,6 +72,9 @@ class TerminalHost : public console::Host {
   void ExpireEscape();
   void Redraw();
   void HandBack();
+  bool SendFinalOutput();
+  void ReleaseStuckTerminal();
+  bool AllSent() const;
   void CatchUp();
   bool Flush();
   void DrainUntil(std::chrono::steady_clock::time_point deadline);
@@ -78,13 +88,15 @@ class TerminalHost : public console::Host {
   int shared_output_flags_ = -1;  // to put back on the shared descriptor
   termios saved_{};
   bool restored_ = false;
-  bool ended_by_signal_ = false;  // by SIGTERM, SIGHUP or SIGQUIT
+  bool ended_by_signal_ = false;  // by a signal that ends the program
   bool output_gone_ = false;
   KeyDecoder decoder_;
   std::optional<TerminalRenderer> renderer_;
   const console::TextScreen* last_screen_ = nullptr;
   console::BreakFlag* break_ = nullptr;
   std::chrono::steady_clock::time_point last_byte_{};
+  const std::chrono::milliseconds escape_delay_;
+  std::chrono::steady_clock::time_point last_bell_{};
   // When a busy program last looked whether the terminal is still there.
   std::chrono::steady_clock::time_point last_hang_up_check_{};
   // What the last wait saw on the terminal, until the bytes are read.

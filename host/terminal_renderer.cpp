@@ -33,6 +33,11 @@ constexpr std::string_view kIndexedForm = ";5;";
 constexpr std::string_view kDirectForm = ";2;";
 // Blanks around the screen need some foreground; only their background shows.
 constexpr uint8_t kBorderForeground = 7;
+// A terminal that cannot erase in a colour has the border drawn cell by cell,
+// as far as this around the screen, so that a frame never grows with the
+// terminal beyond a bound.
+constexpr int kMaxBorderRows = 120;
+constexpr int kMaxBorderColumns = 320;
 // A row beyond any terminal's last: terminals keep the cursor on the
 // screen, so addressing it reaches the last row whatever the size.
 constexpr int kFarRow = 999;
@@ -255,6 +260,9 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term)
   caps.margins_off = StringCapability("rmam");
   caps.margins_on = StringCapability("smam");
   caps.ring = StringCapability("bel");
+  caps.erase_line_end = StringCapability("el");
+  caps.erase_screen_end = StringCapability("ed");
+  caps.erases_in_colour = tigetflag("bce") > 0;
   caps.colours = std::max(0, tigetnum("colors"));
   caps.direct_flag = DescribesDirectColour();
   caps.auto_margins = tigetflag("am") > 0;
@@ -330,10 +338,31 @@ void TerminalRenderer::PaintBorder(int border, std::string& out) {
   if (border == border_sent_) return;
   border_sent_ = border;
   const console::Cell blank{' ', kBorderForeground, static_cast<uint8_t>(border % 8), false};
-  for (int row = 1; row <= rows_; ++row) {
-    const int first = row <= console::kRows ? console::kColumns + 1 : 1;
-    for (int column = first; column <= columns_; ++column) DrawCell(row, column, blank, out);
+  if (caps_.erases_in_colour && !caps_.erase_line_end.empty() && !caps_.erase_screen_end.empty()) {
+    EraseBorder(blank, out);
+    return;
   }
+  const int last_row = std::min(rows_, kMaxBorderRows);
+  const int last_column = std::min(columns_, kMaxBorderColumns);
+  for (int row = 1; row <= last_row; ++row) {
+    const int first = row <= console::kRows ? console::kColumns + 1 : 1;
+    for (int column = first; column <= last_column; ++column) DrawCell(row, column, blank, out);
+  }
+}
+
+// Erases right of the screen's rows and below them in the border's colour:
+// a few bytes, whatever the terminal's size.
+void TerminalRenderer::EraseBorder(const console::Cell& blank, std::string& out) {
+  const Pen pen{blank.foreground, blank.background, blank.blink};
+  for (int row = 1; row <= visible_rows() && columns_ > console::kColumns; ++row) {
+    MoveTo(row, console::kColumns + 1, out);
+    SetPen(pen, out);
+    Put(out, caps_.erase_line_end);
+  }
+  if (rows_ <= console::kRows) return;
+  MoveTo(console::kRows + 1, 1, out);
+  SetPen(pen, out);
+  Put(out, caps_.erase_screen_end);
 }
 
 void TerminalRenderer::Ring(std::string& out) const { Put(out, caps_.ring); }

@@ -35,10 +35,13 @@ struct TerminalCapabilities {
   std::string margins_off;          // rmam
   std::string margins_on;           // smam
   std::string ring;                 // bel
+  std::string erase_line_end;       // el
+  std::string erase_screen_end;     // ed
   int colours = 0;
-  bool direct_flag = false;   // RGB or Tc: the terminal shows direct colour
-  bool auto_margins = false;  // am
-  bool delays_wrap = false;   // xenl: the last column does not wrap at once
+  bool direct_flag = false;       // RGB or Tc: the terminal shows direct colour
+  bool auto_margins = false;      // am
+  bool delays_wrap = false;       // xenl: the last column does not wrap at once
+  bool erases_in_colour = false;  // bce: erasing fills with the background colour
   // How colours are named to this terminal; not part of its description,
   // but chosen from it, the environment and the player's wish.
   ColourMode colour_mode = ColourMode::kPalette;
@@ -118,6 +121,7 @@ class TerminalRenderer {
   void ForgetTerminalState();
   void RenderNotice(std::string& out);
   void PaintBorder(int border, std::string& out);
+  void EraseBorder(const console::Cell& blank, std::string& out);
   void BeginFullRedraw(std::string& out);
   void DrawCell(int row, int column, const console::Cell& cell, std::string& out);
   void PutGlyph(uint8_t code, std::string& out);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "e2e/screen_landmarks.h"
@@ -23,6 +25,18 @@ inline void ConfirmName(TerminalSession& session) {
   session.Send("ann\r");
   ASSERT_TRUE(session.WaitFor(landmark::kConfirm));
   session.Send("y");
+}
+
+// Stops reading the terminal and makes the program redraw large screens
+// until its output fills what the terminal holds.
+inline void StopReadingAndFlood(TerminalSession& session) {
+  constexpr int kLargeRows = 100;
+  const int kLargeColumns[] = {300, 299};
+  constexpr int kRedraws = 24;
+  for (int i = 0; i < kRedraws; ++i) {
+    session.Resize(kLargeRows, kLargeColumns[i % 2]);
+    usleep(20'000);
+  }
 }
 
 }  // namespace testing_support

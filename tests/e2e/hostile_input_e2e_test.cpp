@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::ConfirmName;
 using testing_support::ExitedWith;
+using testing_support::GoToNameEntry;
 using testing_support::KilledBy;
+using testing_support::StopReadingAndFlood;
 using testing_support::TerminalSession;
 using Look = testing_support::VtermScreen::Look;
 
@@ -229,6 +231,39 @@ TEST(HostileInputE2eTest, ASuspendDuringALongLoadStopsTheGameAtOnce) {
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitForExit(kLongLoadEnd), KilledBy(SIGTERM));
   EXPECT_TRUE(session.SettingsRestored());
+}
+
+// A terminal that stalls as the name is confirmed and takes output again
+// while the word list is read sees the loading screen during the read, not
+// only after it.
+TEST(HostileInputE2eTest, ALongLoadBehindAStalledTerminalShowsItsScreenOnceTheTerminalTakesIt) {
+  TerminalSession session;
+  MakeALongEmptyWordFile(session);
+  GoToNameEntry(session);
+  session.Send("ann\r");
+  ASSERT_TRUE(session.WaitFor(kConfirm));
+  StopReadingAndFlood(session);
+  session.Send("y");
+  usleep(200'000);
+  EXPECT_TRUE(session.WaitFor("PLEASE WAIT.", 5000ms));
+  session.Signal(SIGTERM);
+  EXPECT_EQ(session.WaitForExit(kLongLoadEnd), KilledBy(SIGTERM));
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
+// A limit on processor time ends a long load by SIGXCPU, which leaves the
+// terminal handed back as every ending signal does.
+TEST(HostileInputE2eTest, AProcessorTimeLimitDuringALongLoadRestoresTheTerminal) {
+  TerminalSession::Launch launch;
+  launch.command = {"/bin/sh", "-c", std::string("ulimit -S -t 1; exec ") + ANAGRAMOPHONE_BINARY};
+  TerminalSession session(launch);
+  MakeALongEmptyWordFile(session);
+  ConfirmName(session);
+  ASSERT_TRUE(session.WaitFor("PLEASE WAIT."));
+  EXPECT_EQ(session.WaitForExit(kLongLoadEnd), KilledBy(SIGXCPU));
+  EXPECT_TRUE(session.SettingsRestored());
+  EXPECT_TRUE(session.screen().cursor_visible());
+  EXPECT_EQ(session.screen().RowText(session.screen().cursor_row()), "");
 }
 
 // Without spaces, which a terminal's line wrap may leave out of a row's text.

@@ -14,6 +14,7 @@
 
 #include "temp_dir.h"
 
+#include "e2e/game_steps.h"
 #include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
 
@@ -23,13 +24,25 @@ using namespace std::chrono_literals;
 using testing_support::ExitedWith;
 using testing_support::ExitStatus;
 using testing_support::KilledBy;
+using testing_support::StopReadingAndFlood;
 using testing_support::TerminalSession;
+using Look = testing_support::VtermScreen::Look;
 
 using namespace testing_support::landmark;
 constexpr const char* kLeft = "\x1b[D";
 
 // The longest line that line entry keeps.
 constexpr size_t kMaxLine = 255;
+
+// The address sanitizer reserves terabytes of address space; a limit on it
+// would stop the program from starting.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
 
 // How the program must end once it is told to: within a second.
 constexpr std::chrono::milliseconds kEndingTime{1000};
@@ -161,18 +174,6 @@ TEST(HostileTerminalE2eTest, CtrlCEndsLineEntryEvenOnATooSmallTerminal) {
   EXPECT_TRUE(session.SettingsRestored());
 }
 
-// Stops reading the terminal and makes the program redraw large screens
-// until its output fills what the terminal holds.
-void StopReadingAndFlood(TerminalSession& session) {
-  constexpr int kLargeRows = 100;
-  const int kLargeColumns[] = {300, 299};
-  constexpr int kRedraws = 8;
-  for (int i = 0; i < kRedraws; ++i) {
-    session.Resize(kLargeRows, kLargeColumns[i % 2]);
-    usleep(50'000);
-  }
-}
-
 // A terminal that takes no more output (a stopped terminal window, a pager
 // that does not read, a stalled link) must not hold the program: an ending
 // signal still ends it with the terminal's settings back.
@@ -199,6 +200,51 @@ TEST(HostileTerminalE2eTest, ATerminalThatTakesNoOutputCannotHoldTheProgram) {
     // terminal to take output never ends at all.
     EXPECT_EQ(session.WaitForExitUnread(5000ms), test.status);
     EXPECT_TRUE(session.SettingsRestored());
+  }
+}
+
+// Writes a prompt as a shell would after the program, and tells whether it
+// stands on a fresh line in the terminal's own colours and character set
+// with the cursor shown: "lqx" would show as box lines if the line-drawing
+// set were still on.
+void ExpectTheTerminalHandedBack(TerminalSession& session) {
+  session.Settle(100ms);
+  EXPECT_TRUE(session.screen().cursor_visible());
+  EXPECT_EQ(session.screen().cursor_column(), 1);
+  const int row = session.screen().cursor_row();
+  EXPECT_EQ(session.screen().RowText(row), "");
+  session.WriteAsAnotherProgram("$ lqx");
+  EXPECT_EQ(session.screen().RowText(row), "$ lqx");
+  for (int column = 1; column <= 5; ++column) {
+    EXPECT_EQ(session.screen().LookAt(row, column), Look{}) << "column " << column;
+  }
+}
+
+// However the program ends while the terminal takes no output, the bytes
+// that give the terminal back reach it: what it has not read is dropped.
+TEST(HostileTerminalE2eTest, TheEndWhileTheTerminalTakesNoOutputHandsItBackWhole) {
+  struct Case {
+    const char* name;
+    size_t wait;
+    void (*act)(TerminalSession& session);
+    ExitStatus status;
+    const char* lang;
+  } const kCases[] = {
+      {"SIGTERM", 4, [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM), "C"},
+      {"SIGTERM, UTF-8", 4, [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM),
+       "C.UTF-8"},
+      {"Ctrl+C", 2, [](TerminalSession& s) { s.Send("\x03"); }, ExitedWith(0), "C"},
+      {"the menu's 2", 7, [](TerminalSession& s) { s.Send("2"); }, ExitedWith(0), "C"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session(25, 80, {std::string("LANG=") + test.lang});
+    ReachWait(session, test.wait);
+    StopReadingAndFlood(session);
+    test.act(session);
+    EXPECT_EQ(session.WaitForExitUnread(5000ms), test.status);
+    EXPECT_TRUE(session.SettingsRestored());
+    ExpectTheTerminalHandedBack(session);
   }
 }
 
@@ -313,20 +359,73 @@ TEST(HostileTerminalE2eTest, ACraftedDescriptionWithStringParametersCannotCrashT
   }
 }
 
+// Sends `signal` in line entry: the program ends by it with the terminal
+// restored, the cursor on a fresh line below the screen, where the shell
+// goes on.
+void ExpectEndedBySignalAndRestored(int signal) {
+  SCOPED_TRACE(strsignal(signal));
+  TerminalSession session;
+  ReachWait(session, 2);
+  session.Signal(signal);
+  EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(signal));
+  EXPECT_TRUE(session.SettingsRestored());
+  EXPECT_TRUE(session.screen().cursor_visible());
+  EXPECT_EQ(session.screen().cursor_row(), 25);
+  EXPECT_EQ(session.screen().RowText(25), "");
+}
+
 // However the program faults, its own code or a library's, the terminal
 // gets its settings back before the process dies by the signal.
 TEST(HostileTerminalE2eTest, EveryFatalSignalRestoresTheTerminalAndEndsByIt) {
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    SCOPED_TRACE(strsignal(signal));
-    TerminalSession session;
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) {
+    ExpectEndedBySignalAndRestored(signal);
+  }
+}
+
+// Every other signal whose default action ends a process (timers, limits,
+// a broken pipe, the user's and the real-time signals) ends the program by
+// it only after the terminal is handed back.
+TEST(HostileTerminalE2eTest, EverySignalThatEndsByDefaultRestoresTheTerminalFirst) {
+  for (int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE,
+                     SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX}) {
+    ExpectEndedBySignalAndRestored(signal);
+  }
+}
+
+// The game shows 80 x 25 cells; a terminal of any size, up to the largest a
+// terminal can tell, costs a frame of bounded size, and an ending signal
+// acts at once. The program runs with a gigabyte of address space, unless
+// the address sanitizer, which reserves far more, watches it.
+TEST(HostileTerminalE2eTest, AHugeTerminalCostsAFrameOfBoundedSize) {
+  constexpr size_t kMaxFrame = 64 * 1024;
+  struct Case {
+    const char* term;
+    int rows;
+    int columns;
+  } const kCases[] = {
+      {"xterm-256color", 10000, 10000},  // the border erased in its colour
+      {"xterm-256color", 65535, 65535},
+      {"tmux-256color", 10000, 10000},  // the border drawn cell by cell
+      {"tmux-256color", 65535, 65535},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(std::string(test.term) + " " + std::to_string(test.rows));
+    TerminalSession::Launch launch;
+    launch.environment = {std::string("TERM=") + test.term};
+    if (!kUnderAddressSanitizer) {
+      launch.command = {"/bin/sh", "-c",
+                        std::string("ulimit -v 1048576; exec ") + ANAGRAMOPHONE_BINARY};
+    }
+    TerminalSession session(launch);
     ReachWait(session, 2);
-    session.Signal(signal);
-    EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(signal));
+    const size_t before = session.bytes_received();
+    session.ResizeBeyondTheEmulator(test.rows, test.columns);
+    session.Send("abc");
+    ASSERT_TRUE(session.WaitFor(" ABC"));
+    EXPECT_LT(session.bytes_received() - before, kMaxFrame);
+    session.Signal(SIGTERM);
+    EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
     EXPECT_TRUE(session.SettingsRestored());
-    EXPECT_TRUE(session.screen().cursor_visible());
-    // On a fresh line below the screen, where the shell goes on.
-    EXPECT_EQ(session.screen().cursor_row(), 25);
-    EXPECT_EQ(session.screen().RowText(25), "");
   }
 }
 
@@ -382,6 +481,23 @@ TEST(HostileTerminalE2eTest, TerminalRepliesNeverActAsKeys) {
       EXPECT_EQ(session.WaitForExit(), ExitedWith(0));
     }
   }
+}
+
+// A paste of 100,000 characters into the name: the refusals of all but the
+// first 255 come faster than a bell sounds, so the bell rings no more often
+// than it can sound, never once a character.
+TEST(HostileTerminalE2eTest, AFloodOfRefusalsRingsTheBellOnlyAsOftenAsItSounds) {
+  constexpr std::chrono::milliseconds kBellLength{100};
+  TerminalSession session;
+  ReachWait(session, 2);
+  const int bells = session.screen().bells();
+  const auto start = TerminalSession::Clock::now();
+  session.SendInChunks(std::string(100'000, 'q'), 4096);
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitFor(kConfirm, 20'000ms));
+  const auto took = TerminalSession::Clock::now() - start;
+  EXPECT_LE(session.screen().bells() - bells, 1 + took / kBellLength);
+  EXPECT_GE(session.screen().bells() - bells, 1);
 }
 
 // A paste of 10,000 characters into the answer: the line keeps its first

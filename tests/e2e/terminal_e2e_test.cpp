@@ -202,6 +202,22 @@ TEST(TerminalE2eTest, TellsAKeySequenceSplitAcrossWritesFromALoneEscape) {
   EXPECT_FALSE(session.screen().Shows("AX"));
 }
 
+// Over a slow link a key's sequence may arrive split after its Escape;
+// ESCDELAY (in milliseconds) sets how long the program waits for the rest.
+TEST(TerminalE2eTest, EscdelaySetsThePauseThatTellsALoneEscape) {
+  TerminalSession session(25, 80, {"ESCDELAY=400"});
+  GoToNameEntry(session);
+  session.Send("ab\x1b");
+  session.Settle(150ms);
+  session.Send("[Dx");  // the rest of Left, then x over the B
+  ASSERT_TRUE(session.WaitFor(" AX"));
+  session.Send("\x1b");
+  session.Settle(700ms);
+  session.Send("c\r");
+  ASSERT_TRUE(session.WaitFor(kConfirm));
+  EXPECT_FALSE(session.screen().Shows("AX"));
+}
+
 TEST(TerminalE2eTest, CtrlCInLineEntryEndsWithBreak) {
   TerminalSession session;
   GoToNameEntry(session);

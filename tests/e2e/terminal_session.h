@@ -251,11 +251,18 @@ class TerminalSession {
   void WriteAsAnotherProgram(std::string_view bytes) { vterm_.Feed(bytes); }
 
   void Resize(int rows, int columns) {
+    ResizeBeyondTheEmulator(rows, columns);
+    vterm_.Resize(rows, columns);
+  }
+
+  // Gives the terminal a size as the program sees it while the emulator
+  // keeps its own, for sizes too large to emulate; the emulator shows the
+  // top left of what the program draws.
+  void ResizeBeyondTheEmulator(int rows, int columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     ioctl(master_, TIOCSWINSZ, &size);
-    vterm_.Resize(rows, columns);
   }
 
   // Hangs up the terminal as a closed terminal window does.
