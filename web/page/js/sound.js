@@ -34,8 +34,16 @@ export class Sound {
   }
 
   // Called from every key or touch event: from here on tones may sound.
+  // The first audio context of a page waits, inside its constructor, for the
+  // browser to bring up its audio, a tenth of a second and more: the page
+  // has it brought up at the first key instead, without waiting, by asking
+  // for the list of media devices, so that the first tone (perhaps in a
+  // flood of refused keys) opens its context quickly.
   unlock() {
-    this.allowed = true;
+    if (!this.allowed) {
+      this.allowed = true;
+      navigator.mediaDevices?.enumerateDevices?.().catch(() => {});
+    }
     if (this.context && this.context.state === 'suspended') this.context.resume();
   }
 
