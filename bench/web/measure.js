@@ -683,7 +683,14 @@ async function main() {
   }
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+// What the other benchmarks of this folder share with this one.
+module.exports = {
+  descendants, findRenderer, format, median, quantile, readIdle, readProcesses, sleep, startServer, waitForText,
+};
+
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error);
+    process.exit(1);
+  });
+}
