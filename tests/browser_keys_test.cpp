@@ -98,6 +98,67 @@ TEST(BrowserKeysTest, GiveWhatTheTerminalDecoderGivesForTheSameKey) {
   }
 }
 
+// Every key the browser table names, under every mix of Shift, Ctrl and
+// Alt, gives what the terminal decoder makes of the same key with the same
+// modifiers, so that the two scan-code tables cannot drift apart. A key
+// with a control sequence is sent as xterm sends it, the modifiers in its
+// parameter; the others are sent as their one byte, which carries no
+// modifiers.
+TEST(BrowserKeysTest, EveryNamedKeyUnderEveryModifierMatchesTheTerminalDecoder) {
+  struct SequenceForm {
+    std::string_view key;
+    std::string_view number;  // the sequence's first parameter
+    char final_byte;
+  };
+  static constexpr SequenceForm kSequenceForms[] = {
+      {"ArrowUp", "1", 'A'},   {"ArrowDown", "1", 'B'}, {"ArrowRight", "1", 'C'},
+      {"ArrowLeft", "1", 'D'}, {"Home", "1", 'H'},      {"End", "1", 'F'},
+      {"Insert", "2", '~'},    {"Delete", "3", '~'},    {"PageUp", "5", '~'},
+      {"PageDown", "6", '~'},  {"F1", "1", 'P'},        {"F2", "1", 'Q'},
+      {"F3", "1", 'R'},        {"F4", "1", 'S'},        {"F5", "15", '~'},
+      {"F6", "17", '~'},       {"F7", "18", '~'},       {"F8", "19", '~'},
+      {"F9", "20", '~'},       {"F10", "21", '~'},      {"F11", "23", '~'},
+      {"F12", "24", '~'},
+  };
+  struct ByteForm {
+    std::string_view key;
+    unsigned modifiers;
+    std::string_view bytes;
+  };
+  static constexpr ByteForm kByteForms[] = {
+      {"Enter", 0, "\r"}, {"Escape", 0, "\x1b"},     {"Backspace", 0, "\x7f"},
+      {"Tab", 0, "\t"},   {"Tab", kShift, "\x1b[Z"},
+  };
+  // Keys a terminal cannot send: the break is a signal there.
+  static constexpr std::string_view kNoTerminalForm[] = {"Pause", "Cancel"};
+  // xterm's modifier parameter: 1, plus 1 for Shift, 2 for Alt, 4 for Ctrl.
+  auto parameter = [](unsigned modifiers) {
+    return 1 + ((modifiers & kShift) ? 1 : 0) + ((modifiers & kAlt) ? 2 : 0) +
+           ((modifiers & kCtrl) ? 4 : 0);
+  };
+  for (const std::string_view key : web::NamedKeys()) {
+    SCOPED_TRACE(std::string(key));
+    int forms = 0;
+    for (const SequenceForm& form : kSequenceForms) {
+      if (form.key != key) continue;
+      ++forms;
+      for (unsigned modifiers = 0; modifiers <= (kShift | kCtrl | kAlt); ++modifiers) {
+        SCOPED_TRACE(modifiers);
+        const std::string bytes = "\x1b[" + std::string(form.number) + ";" +
+                                  std::to_string(parameter(modifiers)) + form.final_byte;
+        EXPECT_EQ(ActionOfKey(key, key, modifiers).text, TerminalKey(bytes));
+      }
+    }
+    for (const ByteForm& form : kByteForms) {
+      if (form.key != key) continue;
+      ++forms;
+      EXPECT_EQ(ActionOfKey(key, key, form.modifiers).text, TerminalKey(std::string(form.bytes)));
+    }
+    for (const std::string_view none : kNoTerminalForm) forms += none == key ? 1 : 0;
+    EXPECT_GT(forms, 0) << "a named key with no terminal form in this test";
+  }
+}
+
 // Keys the game takes, and keys that would scroll or navigate, keep nothing
 // of the browser's meaning; the browser's own shortcuts stay the browser's.
 TEST(BrowserKeysTest, LeaveTheBrowsersShortcutsAndTakeTheRest) {

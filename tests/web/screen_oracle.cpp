@@ -45,9 +45,9 @@ std::string JsonString(std::string_view text) {
   return out + '"';
 }
 
-// The screen as JSON: rows of glyphs (blank for the blank codes), the
-// colours of each row as "fb" hex pairs with '*' for blink, the cursor, and
-// how the program ended (null while it runs).
+// The screen as JSON: rows of glyphs, the colours of each row as "fb" hex
+// pairs with '*' for blink, the cursor, and how the program ended (null
+// while it runs).
 std::string ScreenJson(const console::TextScreen& screen,
                        const std::optional<console::ProgramEnd>& end) {
   static const char kHex[] = "0123456789abcdef";
@@ -55,8 +55,7 @@ std::string ScreenJson(const console::TextScreen& screen,
   for (int row = 1; row <= console::kRows; ++row) {
     std::string text, attributes;
     for (const console::Cell& cell : screen.RowAt(row)) {
-      const bool blank = cell.code == 0 || cell.code == 32 || cell.code == 255;
-      text += blank ? std::string(" ") : glyphs::Utf8Of(cell.code);
+      text += glyphs::Utf8Of(cell.code);  // a blank code's glyph is the blank
       attributes += kHex[cell.foreground & 15];
       attributes += kHex[cell.background & 7];
       attributes += cell.blink ? '*' : ' ';
