@@ -73,6 +73,7 @@ test('a program that cannot load is explained, and loads on trying again', async
   const good = fs.readFileSync(wasm);
   for (const [how, spoil] of Object.entries(kSpoiled)) {
     spoil(wasm);
+    await game.forgetGame();
     await game.page.goto(game.url);
     const failure = game.page.locator('#load-failure');
     await failure.waitFor({ state: 'visible' });

@@ -40,7 +40,8 @@ function serve(directory, holdPageMs) {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(directory, name.endsWith('/') ? `${name}index.html` : name);
     if (!file.startsWith(directory) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
+      // With a body, which a browser shows as the page, as servers do.
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
       return;
     }
     response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
@@ -82,10 +83,19 @@ export class WebGame {
     this.server?.close();
   }
 
-  // Loads the page and waits until the title waits for a key.
+  // Loads the page, with no game kept from before, and waits until the title
+  // waits for a key.
   async open() {
+    await this.forgetGame();
     await this.page.goto(this.url);
     await this.idle();
+  }
+
+  // Drops the game the page keeps across reloads. From a file beside the
+  // page: the page itself writes its game as it goes.
+  async forgetGame() {
+    await this.page.goto(`${this.url}fonts/README.txt`);
+    await this.page.evaluate(() => localStorage.clear());
   }
 
   idle() {

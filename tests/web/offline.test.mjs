@@ -85,9 +85,7 @@ async function checkAddresses(offline) {
       assert.deepEqual(fs.readFileSync(await saved.path()), expected, address);
       continue;
     }
-    // A browser shows an empty 404 as an error page of its own, which goto reports.
-    const [response] = await Promise.all([game.page.waitForResponse(game.url + address),
-      game.page.goto(game.url + address).catch(() => {})]);
+    const response = await game.page.goto(game.url + address);
     assert.equal(response.status(), status, address);
     assert.ok(response.fromServiceWorker(), `${address} went past the worker`);
     if (status !== 200) continue;

@@ -6,7 +6,7 @@
 // separate files took fifteen, which a browser asks for six at a time from
 // one server.
 //
-//   node assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN
+//   node assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN WASM WORD_LIST
 //
 // TEMPLATE is web/page/index.html. It names its stylesheet with
 // <link rel="stylesheet" href="...">, the glue with <script defer src="...">
@@ -14,7 +14,10 @@
 // the template are relative to its folder, except the glue's, which is GLUE.
 // FIRST_SCREEN is the JSON that record_first_screen.mjs wrote; the modules
 // read its constants as ANAGRAMOPHONE_CONSTANTS and the rest as
-// ANAGRAMOPHONE_FIRST_SCREEN.
+// ANAGRAMOPHONE_FIRST_SCREEN. WASM and WORD_LIST are the program and the
+// shipped word list: with the glue and the page's scripts they make the
+// build's name, ANAGRAMOPHONE_BUILD, by which the page tells a game kept by
+// another build, which it cannot replay.
 //
 // The page carries its content security policy in a meta element at the top
 // of its head: nothing but the page's own files may load, and of the inline
@@ -27,12 +30,20 @@ import path from 'node:path';
 
 const kEsbuild = process.env.ESBUILD || 'esbuild';
 
-const [template, output, glue, firstScreen] = process.argv.slice(2);
-if (!template || !output || !glue || !firstScreen) {
-  console.error('usage: assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN');
+const [template, output, glue, firstScreen, wasm, wordList] = process.argv.slice(2);
+if (!template || !output || !glue || !firstScreen || !wasm || !wordList) {
+  console.error('usage: assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN WASM WORD_LIST');
   process.exit(2);
 }
 const pageFolder = path.dirname(template);
+
+// The digest of everything that decides what the page's game does.
+function buildName() {
+  const scripts = fs.readdirSync(path.join(pageFolder, 'js')).sort().map((name) => path.join(pageFolder, 'js', name));
+  const digest = crypto.createHash('sha256');
+  for (const file of [glue, wasm, wordList, firstScreen, ...scripts]) digest.update(fs.readFileSync(file));
+  return digest.digest('hex').slice(0, 16);
+}
 
 // esbuild's output for `file` with `options`, as text.
 function esbuild(file, options) {
@@ -74,6 +85,7 @@ html = replaceTag(html, /<script type="module" src="([^"]+)"><\/script>/, ([, sr
     '--bundle', '--format=iife', '--loader:.bin=base64',
     `--define:ANAGRAMOPHONE_FIRST_SCREEN=${JSON.stringify(screen)}`,
     `--define:ANAGRAMOPHONE_CONSTANTS=${JSON.stringify(constants)}`,
+    `--define:ANAGRAMOPHONE_BUILD="${buildName()}"`,
   ]).trim();
   return `<script>${inlinable(script, 'script')}</script>`;
 });

@@ -3,16 +3,34 @@
 // the game's wait for a key is a promise that the next key (or a break)
 // fulfils. However many keys come at once, the game works through them in
 // slices of a few milliseconds, each its own task, so that the page keeps
-// drawing and answering between them.
+// drawing and answering between them. Everything the program takes from the
+// page goes into the run's journal; a run given a journal of an earlier run
+// replays it first, without sound or drawing, and so comes to the screen
+// where that run stood.
 
-import { kFrameSize } from './frame.js';
+import { kAllRows, kFrameSize } from './frame.js';
 import { PageFiles } from './page_files.js';
 import { kKeyAnswer } from './program.js';
+import { Journal, kShippedListId } from './saved_game.js';
 
 const kWasmUrl = 'anagramophone.wasm';
 // How long the game may work through queued keys before the page gets its
 // turn: well inside a frame, and far from a task long enough to be felt.
 const kSliceMs = 8;
+
+// A key text as the journal holds it: one character per byte.
+function journalKey(bytes) {
+  return String.fromCharCode(...bytes);
+}
+
+function keyBytes(entry) {
+  return Uint8Array.from(entry, (character) => character.charCodeAt(0));
+}
+
+const isKeyEntry = (entry) => entry === null || typeof entry === 'string';
+const isBreakEntry = (entry) => entry?.break === true;
+const isFileEntry = (entry) => typeof entry?.file === 'string';
+const isValueEntry = (entry) => typeof entry?.value === 'number';
 
 // A file of the page that the server did not give: its address and the
 // server's answer.
@@ -74,14 +92,24 @@ function actionOfAnswer(answer) {
 }
 
 export class GameRun {
-  // `wordList` is the word file: its bytes, or a Blob (a file the player chose),
-  // which is read as the game gets to it; `onFrame(frame)`, `onSound(tone)`
-  // and `onEnd(status)` report what the game does.
-  constructor({ wordList, onFrame, onSound, onEnd }) {
-    this.wordList = wordList;
+  // `wordList` is the word file: its bytes, or a Blob (a file the player
+  // chose), which is read as the game gets to it; `wordListId` names it in
+  // the journal. `journal` holds what an earlier run took, to replay, with
+  // `lists` the word lists it read, by id. `onFrame(frame, changedRows)`,
+  // `onSound(tone)` and `onEnd(status)` report what the game does, and
+  // `onRestored()` that the replay has brought the game to where it stood.
+  constructor({
+    wordList, wordListId = kShippedListId, journal = new Journal(), lists = new Map(),
+    onFrame, onSound, onEnd, onRestored = () => {},
+  }) {
+    this.journal = journal;
+    this.restoring = journal.replaying;
+    this.lists = new Map(lists);
+    this.replaceWordList(wordList, wordListId);
     this.onFrame = onFrame;
     this.onSound = onSound;
     this.onEnd = onEnd;
+    this.onRestored = onRestored;
     this.keys = [];
     this.sliceStart = 0; // when the game's current slice of work began
     this.breakPending = false;
@@ -89,7 +117,7 @@ export class GameRun {
     this.idleWaiters = [];
     this.status = null;
     this.module = null;
-    this.files = new PageFiles(() => this.wordList);
+    this.files = new PageFiles(() => this.lists.get(this.openedListId()));
     this.frame = new Uint8Array(kFrameSize);
   }
 
@@ -112,16 +140,18 @@ export class GameRun {
   hostSide() {
     return {
       waitForKey: () => this.waitForKey(),
-      // Keys are handed out while the slice lasts; the rest wait for the next.
-      takeKey: () => (this.sliceUsed() ? null : this.keys.shift() ?? null),
+      takeKey: () => this.takeKey(),
       takeBreak: () => this.takeBreak(),
       // Copied into the run's one frame: a new array for each frame would
-      // leave its bytes outside the engine's heap until a collection.
+      // leave its bytes outside the engine's heap until a collection. A
+      // replay draws only where it ends.
       show: (frame) => {
         this.frame.set(frame);
-        this.onFrame(this.frame);
+        if (!this.restoring) this.onFrame(this.frame);
       },
-      sound: (tone) => this.onSound(tone),
+      sound: (tone) => {
+        if (!this.restoring) this.onSound(tone);
+      },
       openFile: (name) => this.files.open(name),
       readFile: (handle, capacity) => this.files.read(handle, capacity),
       fetchFile: (handle) => this.files.fetch(handle),
@@ -132,20 +162,65 @@ export class GameRun {
 
   // Resolves once a key or a break is at hand, and the game may go on
   // in this slice of work.
+  // A replay goes on at once, in slices too.
   waitForKey() {
     return new Promise((resolve) => {
-      if (this.breakPending || (this.keys.length > 0 && !this.sliceUsed())) return resolve();
-      if (this.keys.length > 0) return this.nextSlice(resolve);
+      const ready = this.replaysInput() || this.keys.length > 0;
+      if (this.breakPending || (ready && !this.sliceUsed())) return resolve();
+      if (ready) return this.nextSlice(resolve);
       this.waiting = resolve;
       this.settleIdle();
     });
   }
 
+  // The next key text, or null when none is queued. Keys are handed out
+  // while the slice lasts; the rest wait for the next.
+  takeKey() {
+    if (this.replaysInput()) {
+      const entry = this.journal.take(isKeyEntry);
+      return entry ? keyBytes(entry) : null;
+    }
+    const key = this.sliceUsed() ? null : this.keys.shift() ?? null;
+    this.journal.record(key && journalKey(key));
+    return key;
+  }
+
   // Tells whether a break has come since the last call.
   takeBreak() {
+    if (this.replaysInput()) return this.journal.take(isBreakEntry) !== undefined;
     const pending = this.breakPending;
     this.breakPending = false;
+    if (pending) this.journal.record({ break: true });
     return pending;
+  }
+
+  // Whether the program's next input comes from the journal. The first ask
+  // for input past its end ends the replay: the program has come to where
+  // the earlier run stood, and the screen is drawn whole.
+  replaysInput() {
+    if (!this.restoring) return false;
+    if (this.journal.replaying) return true;
+    this.restoring = false;
+    this.onFrame(this.frame, kAllRows);
+    this.onRestored();
+    return false;
+  }
+
+  // The id of the word list the game opens now: the one it opened at this
+  // point in the replayed run, else the page's.
+  openedListId() {
+    if (this.replaysInput()) return this.journal.take(isFileEntry)?.file;
+    this.journal.record({ file: this.wordListId });
+    return this.wordListId;
+  }
+
+  // A value the program takes from outside (as the random deal's start):
+  // `make()`'s, recorded, or in a replay the one the earlier run took.
+  fromOutside(make) {
+    if (this.replaysInput()) return this.journal.take(isValueEntry)?.value;
+    const value = make();
+    this.journal.record({ value });
+    return value;
   }
 
   end(status) {
@@ -234,8 +309,12 @@ export class GameRun {
     return Array.from({ length: 256 }, (_, code) => String.fromCodePoint(this.module._web_glyph_unicode(code)));
   }
 
-  // Puts `bytes` in place of the word list: the game reads it at its next start.
-  replaceWordList(bytes) {
-    this.wordList = bytes;
+  // Puts `source` (bytes or a Blob), named `id`, in place of the word list:
+  // the game reads it at its next start. A replay keeps every list its
+  // journal names until it ends.
+  replaceWordList(source, id = kShippedListId) {
+    if (!this.restoring) this.lists.clear();
+    this.lists.set(id, source);
+    this.wordListId = id;
   }
 }

@@ -14,6 +14,7 @@ import { HeldKeys, browserKeeps } from './held_keys.js';
 import { KeyInput } from './keys.js';
 import { keepPageOffline } from './offline.js';
 import { kWordFile } from './program.js';
+import { Journal, SavedGame, kShippedListId } from './saved_game.js';
 import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
 import { addTouchKeys } from './touch_keys.js';
@@ -26,6 +27,8 @@ import fontBase64 from '../fonts/unifont-cp437-8x16.bin';
 // (web/tools/record_first_screen.mjs): {frame (base64), characters,
 // leftToBrowser}.
 /* global ANAGRAMOPHONE_FIRST_SCREEN */
+// The build's name: a game kept by another build is not replayed.
+/* global ANAGRAMOPHONE_BUILD */
 
 // The bytes that `text` gives in base64: the engine's own decoder where it
 // has one, else a plain loop, which costs least while the page starts.
@@ -60,6 +63,7 @@ const page = Object.fromEntries(Object.entries({
   loadFailure: 'load-failure',
   loadFailureReason: 'load-failure-reason',
   retryButton: 'retry-button',
+  restoredNote: 'restored-note',
 }).map(([part, id]) => [part, document.getElementById(id)]));
 
 const display = new Display(page.canvas, page.area, bytesOfBase64(fontBase64));
@@ -72,7 +76,10 @@ let screenText = null; // once the page is read
 // reads, the run that takes the keys, and the keys held while a run loads.
 const games = {
   wordList: null, // the bytes or the Blob the next start reads as the word file
+  wordListId: kShippedListId, // its name in the kept game
   wordListName: kShippedListName,
+  shippedWordList: null,
+  saved: new SavedGame(ANAGRAMOPHONE_BUILD), // the game kept across reloads
   run: null, // the run started last whose module is ready and held keys given
   shown: null, // the run whose frames the screen shows
   latest: null, // the run started last, perhaps still loading
@@ -193,29 +200,45 @@ function keyAction(key, code, modifiers) {
 }
 
 function takeKey(text) {
+  page.restoredNote.textContent = '';
   if (ready()) games.run.pushKey(text);
 }
 
 function takeBreak() {
+  page.restoredNote.textContent = '';
   if (ready()) games.run.pushBreak();
   else games.held.holdBreak();
 }
 
-function startRun() {
+// Says once, beside the screen, that the game the page came back to has been
+// replayed to where it stood; the player's next key takes the note away.
+function showRestoredNote() {
+  page.restoredNote.textContent = 'Your game was restored';
+}
+
+// Starts a fresh game, or with `restored` ({journal, lists}) replays the
+// kept one to where it stood.
+function startRun(restored = { journal: new Journal(), lists: new Map() }) {
   page.restartButton.hidden = true;
+  page.restoredNote.textContent = '';
   display.hideCursor(false);
   enableGameKeys(true);
   screenText.reset();
+  games.saved.keep(restored.journal);
   const next = new GameRun({
     wordList: games.wordList,
-    onFrame: (frame) => {
+    wordListId: games.wordListId,
+    ...restored,
+    onFrame: (frame, changedRows = changedRowsOf(frame)) => {
       games.shown = next;
-      display.show(frame);
-      screenRows.staleRows |= changedRowsOf(frame);
+      display.show(frame, changedRows);
+      screenRows.staleRows |= changedRows;
       updateScreenText();
     },
     onSound: (tone) => sound.play(tone),
+    onRestored: showRestoredNote,
     onEnd: () => {
+      games.saved.forget();
       display.hideCursor(true);
       enableGameKeys(false);
       page.restartButton.hidden = false;
@@ -235,9 +258,16 @@ function showWordListName() {
   page.wordListName.textContent = games.wordListName;
 }
 
+// A name for a word list the player chose, unique in this browser.
+function newListId() {
+  return `list-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 8)}`;
+}
+
 function loadWordList(data, name = 'your word list') {
   games.wordList = wordListOf(data);
-  if (games.latest) games.latest.replaceWordList(games.wordList);
+  games.wordListId = newListId();
+  if (games.latest) games.latest.replaceWordList(games.wordList, games.wordListId);
+  games.saved.chooseList(games.wordListId, name, games.wordList).catch(() => {});
   games.wordListName = `Word list: ${name}`;
   showWordListName();
 }
@@ -320,13 +350,38 @@ function wirePage() {
   wireWordListChoice();
 }
 
+// The game this page kept, if it can be replayed, as startRun takes it:
+// with every word list it read, and the list chosen for the next start
+// unless the player has chosen one since.
+async function keptGame() {
+  const kept = games.saved.read();
+  if (!kept) return undefined;
+  try {
+    const lists = new Map([[kShippedListId, games.shippedWordList]]);
+    for (const id of kept.listIds) lists.set(id, await games.saved.readList(id));
+    if (games.wordList === null && kept.currentList.id !== kShippedListId) {
+      games.wordList = lists.get(kept.currentList.id);
+      games.wordListId = kept.currentList.id;
+      games.wordListName = `Word list: ${kept.currentList.name}`;
+      showWordListName();
+      games.saved.currentList = kept.currentList;
+    }
+    return { journal: new Journal(kept.entries), lists };
+  } catch {
+    return undefined; // a list it read is gone: the game cannot be replayed
+  }
+}
+
 // Loads the shipped word list (unless a list of the player's came first),
-// then starts the first game.
+// then starts the first game, or the one the page kept.
 async function boot() {
   compileOnce().catch(() => {}); // compiles while the list arrives; a failure shows later
-  const shippedWordList = await fetchBytes(kWordFile);
-  games.wordList ??= shippedWordList;
-  return startRun();
+  games.shippedWordList ??= await fetchBytes(kWordFile);
+  const kept = await keptGame();
+  games.wordList ??= games.shippedWordList;
+  const booted = startRun(kept);
+  games.saved.dropListsBut([games.wordListId, ...(games.saved.read()?.listIds ?? [])]).catch(() => {});
+  return booted;
 }
 
 const pageRead = new Promise((resolve) => {

@@ -15,7 +15,8 @@ function sizeOf(source) {
 }
 
 export class PageFiles {
-  // `wordList()` gives the word file's bytes or Blob as they stand now.
+  // `wordList()` gives the word file's bytes or Blob as they stand now, or
+  // undefined when the page holds none.
   constructor(wordList) {
     this.wordList = wordList;
     this.openFiles = new Map(); // handle -> {source, position, chunk, chunkStart}
@@ -25,8 +26,9 @@ export class PageFiles {
   // The handle of the file named `name`, or -1 when the page holds none.
   open(name) {
     if (name !== kWordFile) return -1;
-    const handle = this.nextHandle++;
     const source = this.wordList();
+    if (source === undefined) return -1;
+    const handle = this.nextHandle++;
     const inMemory = !(source instanceof Blob);
     this.openFiles.set(handle, { source, position: 0, chunk: inMemory ? source : null, chunkStart: 0 });
     return handle;

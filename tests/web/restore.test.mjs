@@ -1,0 +1,156 @@
+// A game survives the page going: after a reload the page replays the game
+// it kept to where it stood, without a sound, says so once, and plays on as
+// if nothing had happened. A game that ended, a new start and another build
+// of the page start afresh.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { WebGame, oracle } from './harness.mjs';
+
+let game;
+let listFolder;
+before(async () => {
+  listFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-restore-'));
+  game = await WebGame.launch();
+  // Sound is allowed from the start (as after a touch), and every audio
+  // context the page opens for a tone is counted.
+  await game.page.addInitScript(() => {
+    window.audioContextsOpened = 0;
+    window.AudioContext = class extends AudioContext {
+      constructor(...rest) {
+        super(...rest);
+        window.audioContextsOpened++;
+      }
+    };
+    document.addEventListener('DOMContentLoaded', () => window.dispatchEvent(new PointerEvent('pointerdown')));
+  });
+});
+after(async () => {
+  await game?.close();
+  fs.rmSync(listFolder, { recursive: true, force: true });
+});
+
+// A word list file of 350 made-up words of `letters`, CR LF ends.
+function writeWordList(name, letters) {
+  const words = Array.from({ length: 350 }, (_, i) => letters + String.fromCharCode(65 + (i % 26)) + String.fromCharCode(65 + Math.floor(i / 26)));
+  const file = path.join(listFolder, name);
+  fs.writeFileSync(file, words.map((word) => `${word}\r\n`).join(''));
+  return file;
+}
+
+// Leaves the page for a file beside it, where `work` may change what the page
+// kept: the page writes what it has not kept yet as it goes.
+async function besidePage(work = () => {}) {
+  await game.page.goto(`${game.url}fonts/README.txt`);
+  await game.page.evaluate(work);
+}
+
+
+
+async function reload() {
+  await game.page.reload();
+  await game.idle();
+}
+
+const restoredNote = () => game.page.textContent('#restored-note');
+const tonesOpened = () => game.page.evaluate(() => window.audioContextsOpened);
+
+// Where a game may stand when the page goes: the keys that bring it there
+// (with a refusal and a beep on the way, which the replay must not sound),
+// the keys it goes on with, and the word lists chosen before and during it.
+const kStands = [
+  { at: 'a key wait after a word', keys: 'x pa{Home}t{Enter}yq{Enter}', then: 'q ' },
+  { at: 'line entry with half a line typed', keys: 'x pat{Enter}yche{Control+g}ese{ArrowLeft}{ArrowLeft}{Insert}', then: 'x{Enter}q' },
+  { at: 'the name entry after a break at a key wait', keys: 'x{Control+Pause} p{Home}a', then: 't{Enter}y' },
+  { at: 'the menu', keys: 'x pa{Home}t{Enter}yq{Enter}q ', then: '1 ' },
+  { at: 'a turn dealt from a chosen list', list: 'FIRST.LST', keys: 'x pat{Enter}y{Home}AB', then: '{Backspace}{Enter}' },
+  { at: 'a second game on a list chosen during the first', between: 'SECOND.LST', keys: 'x pat{Enter}yq{Enter}q 1 pat{Enter}y{Home}', then: 'A{Enter}' },
+];
+
+// Plays `keys` of a stand from a fresh page, choosing its lists on the way,
+// and returns the last screen.
+async function playStand({ list, between }, keys) {
+  await game.open();
+  if (list) await game.page.setInputFiles('#word-file', writeWordList(list, 'AB'));
+  if (!between) return (await game.play(keys)).at(-1);
+  const [firstGame, secondGame] = keys.split(/(?<= )(?=1)/);
+  await game.play(firstGame);
+  await game.page.setInputFiles('#word-file', writeWordList(between, 'CD'));
+  return (await game.play(secondGame)).at(-1);
+}
+
+test('a reload at each kind of wait brings back the same screen, silently, and the game plays on', async () => {
+  for (const stand of kStands) {
+    const { at, list, between, keys, then } = stand;
+    const listFile = list && writeWordList(list, 'AB');
+    // The oracle cannot change lists in a run: that stand is played through
+    // without a reload to give the screen to go on to.
+    const goesOnTo = between ? await playStand(stand, keys + then) : oracle(keys + then, listFile).at(-1);
+    const before = await playStand(stand, keys);
+    if (!between) assert.deepEqual(before, oracle(keys, listFile).at(-1), at);
+    assert.ok(await tonesOpened() > 0, `${at}: the keys sounded nothing`);
+    assert.equal(await restoredNote(), '', at);
+
+    await reload();
+    assert.deepEqual(await game.read(), before, at);
+    assert.equal(await restoredNote(), 'Your game was restored', at);
+    assert.equal(await tonesOpened(), 0, `${at}: the replay sounded`);
+    if (list || between) assert.match(await game.page.textContent('#word-list-name'), /Word list: (FIRST|SECOND)\.LST/, at);
+
+    const [goneOn] = await game.play(then);
+    assert.equal(await restoredNote(), '', `${at}: the note stayed after a key`);
+    assert.deepEqual(goneOn, goesOnTo, at);
+  }
+  assert.deepEqual(game.errors, []);
+});
+
+// Ways a kept game is left behind, each from the game standing at the name
+// entry: what is done on the page, then beside it.
+const kFreshStarts = [
+  { how: 'the game ended', onPage: () => game.play('pat{Control+c}') },
+  {
+    how: 'another build of the page',
+    beside: () => {
+      const kept = JSON.parse(localStorage.getItem('anagramophone-game'));
+      localStorage.setItem('anagramophone-game', JSON.stringify({ ...kept, build: 'an older build' }));
+    },
+  },
+  {
+    how: 'a word list it read is gone',
+    onPage: async () => {
+      await game.page.setInputFiles('#word-file', writeWordList('GONE.LST', 'EF'));
+      await game.play('pat{Enter}y');
+    },
+    beside: () => new Promise((resolve, reject) => {
+      const deleting = indexedDB.deleteDatabase('anagramophone');
+      deleting.onsuccess = resolve;
+      deleting.onerror = reject;
+    }),
+  },
+];
+
+test('a game that ended, another build or a lost list starts afresh', async () => {
+  for (const { how, onPage = () => {}, beside } of kFreshStarts) {
+    await game.open();
+    await game.play('x ');
+    await onPage();
+    await besidePage(beside);
+    await game.open();
+    assert.deepEqual(await game.read(), oracle('').at(-1), how);
+    assert.equal(await restoredNote(), '', how);
+  }
+});
+
+test('Start again keeps the new game, not the one that ended', async () => {
+  await game.open();
+  await game.play('x pa{Control+c}');
+  await game.page.click('#restart-button');
+  const [before] = await game.play('x p');
+  await reload();
+  assert.deepEqual(await game.read(), before);
+  assert.deepEqual(before, oracle('x p').at(-1));
+  assert.deepEqual(game.errors, []);
+});
