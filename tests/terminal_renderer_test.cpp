@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/text_screen.h"
+#include "row_moves.h"
 #include "screen_dump.h"
 #include "vterm_screen.h"
 
@@ -326,6 +327,20 @@ TEST(TerminalRendererTest, ShowsEachOfSeveralScreensAsItIs) {
   EXPECT_EQ(terminal.vterm.RowText(1), "FIRST!");
   terminal.Show(first);
   EXPECT_EQ(terminal.vterm.RowText(1), "FIRST");
+}
+
+// The renderer skips a row whose revision it has drawn: every operation
+// that moves rows must renew the revisions of the rows it moved.
+TEST(TerminalRendererTest, ShowsTheModelAfterEveryOperationThatMovesRows) {
+  for (const testing_support::RowMove& move : testing_support::kRowMoves) {
+    SCOPED_TRACE(move.name);
+    Terminal terminal("xterm-256color", true);
+    console::TextScreen screen = testing_support::ScreenOfDistinctRows();
+    terminal.Show(screen);
+    move.apply(screen);
+    terminal.Show(screen);
+    EXPECT_EQ(terminal.vterm.Rows(1, console::kRows), testing_support::ScreenText(screen));
+  }
 }
 
 TEST(TerminalRendererTest, EchoesATypedAndAnErasedKeyInAFewBytes) {

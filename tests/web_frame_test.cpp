@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console/text_screen.h"
+#include "row_moves.h"
 
 namespace {
 
@@ -78,6 +81,30 @@ TEST(WebFrameTest, MarksTheRowsThatChangedSinceTheFrameBefore) {
   web::MarkAllRowsChanged(out);
   EXPECT_EQ(ChangedRows(out), frame::kAllRows);
   EXPECT_EQ(frame::kAllRows, 0x1FFFFFFu);
+}
+
+// A frame reads only the rows whose revision changed: after every operation
+// that moves rows, it must still hold the model's every cell.
+TEST(WebFrameTest, HoldsTheModelAfterEveryOperationThatMovesRows) {
+  for (const testing_support::RowMove& move : testing_support::kRowMoves) {
+    SCOPED_TRACE(move.name);
+    console::TextScreen screen = testing_support::ScreenOfDistinctRows();
+    web::Frame out{};
+    web::RowRevisions held{};
+    web::WriteFrame(screen, out, held);
+    move.apply(screen);
+    web::WriteFrame(screen, out, held);
+    web::Frame expected{};
+    web::RowRevisions fresh{};
+    web::WriteFrame(screen, expected, fresh);
+    for (int row = 1; row <= console::kRows; ++row) {
+      const auto cells = [row](const web::Frame& frame) {
+        return std::vector<uint8_t>(frame.begin() + CellAt(row, 1),
+                                    frame.begin() + CellAt(row, console::kColumns) + 2);
+      };
+      EXPECT_EQ(cells(out), cells(expected)) << "row " << row;
+    }
+  }
 }
 
 }  // namespace
