@@ -168,6 +168,52 @@ std::optional<std::vector<std::string>> WrapWords(const std::vector<std::string>
   return wrapped;
 }
 
+// The string capabilities copied out of a description: the field each
+// fills, its terminfo name, and the number parameters it takes (0 for a
+// plain string).
+struct StringField {
+  std::string TerminalCapabilities::*field;
+  const char* name;
+  int parameters;
+};
+
+constexpr StringField kStringFields[] = {
+    {&TerminalCapabilities::clear_all, "clear", 0},
+    {&TerminalCapabilities::move_cursor, "cup", 2},
+    {&TerminalCapabilities::step_left, "cub1", 0},
+    {&TerminalCapabilities::plain, "sgr0", 0},
+    {&TerminalCapabilities::foreground, "setaf", 1},
+    {&TerminalCapabilities::background, "setab", 1},
+    {&TerminalCapabilities::foreground_rgb, "setrgbf", 3},
+    {&TerminalCapabilities::background_rgb, "setrgbb", 3},
+    {&TerminalCapabilities::bold, "bold", 0},
+    {&TerminalCapabilities::blink, "blink", 0},
+    {&TerminalCapabilities::hide_cursor, "civis", 0},
+    {&TerminalCapabilities::show_cursor, "cnorm", 0},
+    {&TerminalCapabilities::cursor_style, "Ss", 1},
+    {&TerminalCapabilities::line_drawing_on, "smacs", 0},
+    {&TerminalCapabilities::line_drawing_off, "rmacs", 0},
+    {&TerminalCapabilities::line_drawing_map, "acsc", 0},
+    {&TerminalCapabilities::line_drawing_enable, "enacs", 0},
+    {&TerminalCapabilities::margins_off, "rmam", 0},
+    {&TerminalCapabilities::margins_on, "smam", 0},
+    {&TerminalCapabilities::ring, "bel", 0},
+    {&TerminalCapabilities::erase_line_end, "el", 0},
+    {&TerminalCapabilities::erase_screen_end, "ed", 0},
+};
+
+// The flags copied out of a description, by their terminfo names.
+struct FlagField {
+  bool TerminalCapabilities::*field;
+  const char* name;
+};
+
+constexpr FlagField kFlagFields[] = {
+    {&TerminalCapabilities::erases_in_colour, "bce"},
+    {&TerminalCapabilities::auto_margins, "am"},
+    {&TerminalCapabilities::delays_wrap, "xenl"},
+};
+
 }  // namespace
 
 std::vector<std::string> NoticeLines(int terminal_rows, int terminal_columns) {
@@ -240,33 +286,13 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term)
   if (null_fd >= 0) close(null_fd);
   if (!loaded) return std::nullopt;
   TerminalCapabilities caps;
-  caps.clear_all = StringCapability("clear");
-  caps.move_cursor = NumberCapability("cup", 2);
-  caps.step_left = StringCapability("cub1");
-  caps.plain = StringCapability("sgr0");
-  caps.foreground = NumberCapability("setaf", 1);
-  caps.background = NumberCapability("setab", 1);
-  caps.foreground_rgb = NumberCapability("setrgbf", 3);
-  caps.background_rgb = NumberCapability("setrgbb", 3);
-  caps.bold = StringCapability("bold");
-  caps.blink = StringCapability("blink");
-  caps.hide_cursor = StringCapability("civis");
-  caps.show_cursor = StringCapability("cnorm");
-  caps.cursor_style = NumberCapability("Ss", 1);
-  caps.line_drawing_on = StringCapability("smacs");
-  caps.line_drawing_off = StringCapability("rmacs");
-  caps.line_drawing_map = StringCapability("acsc");
-  caps.line_drawing_enable = StringCapability("enacs");
-  caps.margins_off = StringCapability("rmam");
-  caps.margins_on = StringCapability("smam");
-  caps.ring = StringCapability("bel");
-  caps.erase_line_end = StringCapability("el");
-  caps.erase_screen_end = StringCapability("ed");
-  caps.erases_in_colour = tigetflag("bce") > 0;
+  for (const StringField& string : kStringFields) {
+    caps.*string.field = string.parameters > 0 ? NumberCapability(string.name, string.parameters)
+                                               : StringCapability(string.name);
+  }
+  for (const FlagField& flag : kFlagFields) caps.*flag.field = tigetflag(flag.name) > 0;
   caps.colours = std::max(0, tigetnum("colors"));
   caps.direct_flag = DescribesDirectColour();
-  caps.auto_margins = tigetflag("am") > 0;
-  caps.delays_wrap = tigetflag("xenl") > 0;
   // Everything needed is copied out, so the loaded entry can go.
   del_curterm(cur_term);
   return caps;
