@@ -95,7 +95,7 @@ export class WebGame {
   // page: the page itself writes its game as it goes.
   async forgetGame() {
     await this.page.goto(`${this.url}fonts/README.txt`);
-    await this.page.evaluate(() => localStorage.clear());
+    await this.page.evaluate(() => sessionStorage.clear());
   }
 
   idle() {

@@ -114,8 +114,17 @@ const kFreshStarts = [
   {
     how: 'another build of the page',
     beside: () => {
-      const kept = JSON.parse(localStorage.getItem('anagramophone-game'));
-      localStorage.setItem('anagramophone-game', JSON.stringify({ ...kept, build: 'an older build' }));
+      const kept = JSON.parse(sessionStorage.getItem('anagramophone-game'));
+      sessionStorage.setItem('anagramophone-game', JSON.stringify({ ...kept, build: 'an older build' }));
+    },
+  },
+  {
+    how: 'a word list too large to keep',
+    onPage: async () => {
+      const list = writeWordList('LARGE.LST', 'GH');
+      fs.appendFileSync(list, 'GHOST\r\n'.repeat(200_000));
+      await game.page.setInputFiles('#word-file', list);
+      await game.play('pat{Enter}y');
     },
   },
   {
@@ -124,11 +133,12 @@ const kFreshStarts = [
       await game.page.setInputFiles('#word-file', writeWordList('GONE.LST', 'EF'));
       await game.play('pat{Enter}y');
     },
-    beside: () => new Promise((resolve, reject) => {
-      const deleting = indexedDB.deleteDatabase('anagramophone');
-      deleting.onsuccess = resolve;
-      deleting.onerror = reject;
-    }),
+    beside: () => {
+      const lists = Array.from({ length: sessionStorage.length }, (_, i) => sessionStorage.key(i))
+        .filter((key) => key.startsWith('anagramophone-list-'));
+      if (lists.length !== 1) throw new Error(`${lists.length} lists kept, not 1`);
+      sessionStorage.removeItem(lists[0]);
+    },
   },
 ];
 
@@ -153,4 +163,23 @@ test('Start again keeps the new game, not the one that ended', async () => {
   assert.deepEqual(await game.read(), before);
   assert.deepEqual(before, oracle('x p').at(-1));
   assert.deepEqual(game.errors, []);
+});
+
+test('each tab plays a game of its own', async () => {
+  await game.open();
+  const [first] = await game.play('x pa');
+  // A tab opened apart from this one, as from a bookmark.
+  const [other] = await Promise.all([game.page.context().waitForEvent('page'),
+    game.page.evaluate((url) => window.open(url, '_blank', 'noopener'), game.url)]);
+  try {
+    await other.waitForLoadState();
+    await other.evaluate(() => window.anagramophone.idle());
+    assert.match((await other.evaluate(() => window.anagramophone.rows()))[7], /ANAGRAMOPHONE II/);
+    await other.keyboard.press('x');
+    await other.evaluate(() => window.anagramophone.idle());
+  } finally {
+    await other.close();
+  }
+  await reload();
+  assert.deepEqual(await game.read(), first);
 });

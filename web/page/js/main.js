@@ -353,12 +353,12 @@ function wirePage() {
 // The game this page kept, if it can be replayed, as startRun takes it:
 // with every word list it read, and the list chosen for the next start
 // unless the player has chosen one since.
-async function keptGame() {
+function keptGame() {
   const kept = games.saved.read();
   if (!kept) return undefined;
   try {
     const lists = new Map([[kShippedListId, games.shippedWordList]]);
-    for (const id of kept.listIds) lists.set(id, await games.saved.readList(id));
+    for (const id of kept.listIds) lists.set(id, games.saved.readList(id));
     if (games.wordList === null && kept.currentList.id !== kShippedListId) {
       games.wordList = lists.get(kept.currentList.id);
       games.wordListId = kept.currentList.id;
@@ -377,11 +377,9 @@ async function keptGame() {
 async function boot() {
   compileOnce().catch(() => {}); // compiles while the list arrives; a failure shows later
   games.shippedWordList ??= await fetchBytes(kWordFile);
-  const kept = await keptGame();
+  const kept = keptGame();
   games.wordList ??= games.shippedWordList;
-  const booted = startRun(kept);
-  games.saved.dropListsBut([games.wordListId, ...(games.saved.read()?.listIds ?? [])]).catch(() => {});
-  return booted;
+  return startRun(kept);
 }
 
 const pageRead = new Promise((resolve) => {

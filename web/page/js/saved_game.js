@@ -2,25 +2,40 @@
 // tab the browser discarded in the background. The program is deterministic:
 // from its start, the same keys and breaks in the same order, the same word
 // lists and the same values from outside give the same screens. So the page
-// keeps only that journal, in the browser's storage as the game goes, and a
-// page that comes back to an unfinished game replays it.
+// keeps only that journal, as the game goes, and a page that comes back to an
+// unfinished game replays it.
 //
-// The journal is in local storage, which is written at once, so a tab that
-// is discarded without warning keeps it; word lists the player chose, which
-// may be large, are in IndexedDB, written when chosen.
+// It is kept in the tab's session storage: the browser keeps that for a
+// reload, a discarded tab and a closed tab brought back, writes it at once,
+// and gives each tab its own, so two tabs play two games. Word lists the
+// player chose are kept there too, as far as they are small enough.
 
 const kGameKey = 'anagramophone-game';
-const kDatabaseName = 'anagramophone';
-const kListStore = 'word-lists';
+const kListKeyPrefix = 'anagramophone-list-';
 // The word list the page ships with, which every build fetches afresh.
 export const kShippedListId = 'shipped';
 // The largest chosen word list kept: far more than 350 words take, while a
 // file of any size may be chosen. A game on a larger list is not kept.
-const kLargestKeptList = 4 * 1024 * 1024;
+const kLargestKeptList = 1024 * 1024;
+// Bytes turned into text a run at a time: a call takes only so many arguments.
+const kBytesPerRun = 8192;
+
+// Bytes as text of one character per byte, which storage holds.
+function textOfBytes(bytes) {
+  let text = '';
+  for (let at = 0; at < bytes.length; at += kBytesPerRun) {
+    text += String.fromCharCode(...bytes.subarray(at, at + kBytesPerRun));
+  }
+  return text;
+}
+
+function bytesOfText(text) {
+  return Uint8Array.from(text, (character) => character.charCodeAt(0));
+}
 
 // The journal of one run: its entries, in the order the program took them,
 // are a key text (a string of byte-valued characters), null (no more keys
-// queued), {break: true}, {file: list id} (a word list opened) or
+// this time), {break: true}, {file: list id} (a word list opened) or
 // {value: number} (a value from outside). The entries it starts with are
 // replayed first; whatever the program takes after is recorded.
 export class Journal {
@@ -47,30 +62,15 @@ export class Journal {
   }
 }
 
-// Runs `work` on the word list store; resolves with the request's result.
-function withListStore(mode, work) {
-  return new Promise((resolve, reject) => {
-    const opening = indexedDB.open(kDatabaseName, 1);
-    opening.onupgradeneeded = () => opening.result.createObjectStore(kListStore);
-    opening.onerror = () => reject(opening.error);
-    opening.onsuccess = () => {
-      const database = opening.result;
-      const transaction = database.transaction(kListStore, mode);
-      const request = work(transaction.objectStore(kListStore));
-      transaction.oncomplete = () => {
-        database.close();
-        resolve(request.result);
-      };
-      transaction.onerror = () => {
-        database.close();
-        reject(transaction.error);
-      };
-    };
-  });
+// The ids of the chosen word lists that `entries` name.
+function listIdsOf(entries) {
+  return [...new Set(entries.filter((entry) => entry?.file).map((entry) => entry.file))]
+    .filter((id) => id !== kShippedListId);
 }
 
 // The game the page keeps for `build`: a build of the page other than the one
 // that started a game does not replay it, since its program may differ.
+// Storage that is refused or full keeps nothing; the game plays on.
 export class SavedGame {
   constructor(build) {
     this.build = build;
@@ -85,60 +85,64 @@ export class SavedGame {
     });
   }
 
-  // What the page kept of an unfinished game of this build, as
-  // {entries, currentList, listIds}, or null.
+  // What the page kept of an unfinished game of this build, as {entries,
+  // currentList, listIds (the chosen lists it names)}, or null.
   read() {
     try {
-      const kept = JSON.parse(localStorage.getItem(kGameKey));
+      const kept = JSON.parse(sessionStorage.getItem(kGameKey));
       if (!kept || kept.build !== this.build || !Array.isArray(kept.entries)) return null;
-      const listIds = new Set(kept.entries.filter((entry) => entry?.file).map((entry) => entry.file));
-      listIds.add(kept.currentList.id);
-      listIds.delete(kShippedListId);
-      return { entries: kept.entries, currentList: kept.currentList, listIds: [...listIds] };
+      const listIds = listIdsOf([...kept.entries, { file: kept.currentList.id }]);
+      return { entries: kept.entries, currentList: kept.currentList, listIds };
     } catch {
       return null;
     }
+  }
+
+  // The bytes of the chosen word list `id`; throws when they were not kept.
+  readList(id) {
+    const text = sessionStorage.getItem(kListKeyPrefix + id);
+    if (text === null) throw new Error(`the word list ${id} was not kept`);
+    return bytesOfText(text);
   }
 
   // Keeps `journal` from now on, for the run it belongs to.
   keep(journal) {
     this.journal = journal;
     journal.onChange = () => this.scheduleSave();
+    this.dropUnusedLists();
     this.scheduleSave();
   }
 
-  // The word list the next game start reads; a chosen one goes to the store.
+  // The word list the next game start reads (bytes or a Blob); a chosen one
+  // is kept as well.
   async chooseList(id, name, data) {
     this.currentList = { id, name };
     this.scheduleSave();
     const size = data instanceof Blob ? data.size : data.length;
-    if (id !== kShippedListId && size <= kLargestKeptList) {
-      await withListStore('readwrite', (store) => store.put(data, id));
-    }
+    if (id === kShippedListId || size > kLargestKeptList) return;
+    const bytes = data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data;
+    this.store(kListKeyPrefix + id, textOfBytes(bytes));
+    this.dropUnusedLists();
   }
 
-  async readList(id) {
-    const data = await withListStore('readonly', (store) => store.get(id));
-    if (data === undefined) throw new Error(`the word list ${id} was not kept`);
-    return data;
-  }
-
-  // Drops the game: it ended, or a new one starts.
+  // Drops the game: it ended. The list chosen for the next start stays.
   forget() {
     this.journal = null;
-    try {
-      localStorage.removeItem(kGameKey);
-    } catch {
-      // storage refused: nothing was kept either
-    }
+    this.remove(kGameKey);
+    this.dropUnusedLists();
   }
 
-  // Drops every chosen word list but those of `keepIds`.
-  async dropListsBut(keepIds) {
-    const ids = await withListStore('readonly', (store) => store.getAllKeys());
-    const unused = ids.filter((id) => !keepIds.includes(id));
-    if (unused.length === 0) return;
-    await withListStore('readwrite', (store) => unused.map((id) => store.delete(id)).at(-1));
+  // Drops every kept list that neither the journal nor the next start reads.
+  dropUnusedLists() {
+    const used = listIdsOf([...(this.journal?.entries ?? []), { file: this.currentList.id }]);
+    try {
+      const keys = Array.from({ length: sessionStorage.length }, (_, i) => sessionStorage.key(i));
+      for (const key of keys) {
+        if (key.startsWith(kListKeyPrefix) && !used.includes(key.slice(kListKeyPrefix.length))) this.remove(key);
+      }
+    } catch {
+      // storage refused: nothing was kept
+    }
   }
 
   // Writes the journal once the keys coming in together have all been taken.
@@ -152,10 +156,22 @@ export class SavedGame {
     this.saveScheduled = false;
     if (!this.journal) return;
     const kept = { build: this.build, entries: this.journal.entries, currentList: this.currentList };
+    this.store(kGameKey, JSON.stringify(kept));
+  }
+
+  store(key, text) {
     try {
-      localStorage.setItem(kGameKey, JSON.stringify(kept));
+      sessionStorage.setItem(key, text);
     } catch {
       // Storage full or refused: the game plays on, without a way back.
+    }
+  }
+
+  remove(key) {
+    try {
+      sessionStorage.removeItem(key);
+    } catch {
+      // storage refused: nothing was kept
     }
   }
 }
