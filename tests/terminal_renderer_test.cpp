@@ -233,6 +233,15 @@ host::TerminalCapabilities CapabilitiesIn(const char* term, host::ColourMode mod
   return caps;
 }
 
+// A 256-colour terminal whose description has direct colour's own
+// capabilities, in the colon form some terminals describe them in.
+host::TerminalCapabilities WithRgbCapabilities() {
+  host::TerminalCapabilities caps = CapabilitiesIn("xterm-256color", host::ColourMode::kDirect);
+  caps.foreground_rgb = "\x1b[38:2:%p1%d:%p2%d:%p3%dm";
+  caps.background_rgb = "\x1b[48:2:%p1%d:%p2%d:%p3%dm";
+  return caps;
+}
+
 // A colour as the terminal holds it, in words: "entry 19" or "#0000AA".
 std::string Named(const VtermScreen::Colour& colour) {
   using Kind = VtermScreen::Colour::Kind;
@@ -268,21 +277,20 @@ TEST(TerminalRendererTest, NamesEveryPcColourAsTheTerminalsModeAsks) {
       "entry 8", "entry 12", "entry 10", "entry 14", "entry 9", "entry 13", "entry 11", "entry 15"};
   struct Case {
     const char* name;
-    const char* term;
-    host::ColourMode mode;
+    host::TerminalCapabilities caps;
     const std::vector<std::string>& expected;
   } const kCases[] = {
-      {"direct colour in the standard form", "xterm-256color", host::ColourMode::kDirect, kDirect},
-      {"direct colour by the description's setrgbf", "xterm-kitty", host::ColourMode::kDirect,
-       kDirect},
-      {"the cube by setaf", "xterm-256color", host::ColourMode::kCube, kCube},
-      {"the cube in the standard form, beyond an 8-colour setaf", "xterm", host::ColourMode::kCube,
-       kCube},
-      {"the palette", "xterm-256color", host::ColourMode::kPalette, kPalette},
+      {"direct colour in the standard form",
+       CapabilitiesIn("xterm-256color", host::ColourMode::kDirect), kDirect},
+      {"direct colour by the description's setrgbf", WithRgbCapabilities(), kDirect},
+      {"the cube by setaf", CapabilitiesIn("xterm-256color", host::ColourMode::kCube), kCube},
+      {"the cube in the standard form, beyond an 8-colour setaf",
+       CapabilitiesIn("xterm", host::ColourMode::kCube), kCube},
+      {"the palette", CapabilitiesIn("xterm-256color", host::ColourMode::kPalette), kPalette},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
-    Terminal terminal(CapabilitiesIn(test.term, test.mode), true);
+    Terminal terminal(test.caps, true);
     terminal.Show(screen);
     for (int pc = 0; pc < 16; ++pc) {
       SCOPED_TRACE("PC colour " + std::to_string(pc));
