@@ -183,3 +183,20 @@ test('each tab plays a game of its own', async () => {
   await reload();
   assert.deepEqual(await game.read(), first);
 });
+
+test('a kept game that does not fit the program is replayed as far as it fits', async () => {
+  await game.open();
+  await game.play('x pa');
+  await besidePage(() => {
+    const kept = JSON.parse(sessionStorage.getItem('anagramophone-game'));
+    // In place of the space that leaves the instructions, something no key.
+    const space = kept.entries.indexOf(' ');
+    kept.entries[space] = { value: 5 };
+    sessionStorage.setItem('anagramophone-game', JSON.stringify(kept));
+  });
+  await game.page.goto(game.url);
+  await game.idle();
+  assert.deepEqual(await game.read(), oracle('x').at(-1));
+  const [goneOn] = await game.play(' p');
+  assert.deepEqual(goneOn, oracle('x p').at(-1));
+});

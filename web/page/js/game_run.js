@@ -177,7 +177,7 @@ export class GameRun {
   // while the slice lasts; the rest wait for the next.
   takeKey() {
     if (this.replaysInput()) {
-      const entry = this.journal.take(isKeyEntry);
+      const entry = this.journal.expect(isKeyEntry);
       return entry ? keyBytes(entry) : null;
     }
     const key = this.sliceUsed() ? null : this.keys.shift() ?? null;
@@ -209,7 +209,10 @@ export class GameRun {
   // The id of the word list the game opens now: the one it opened at this
   // point in the replayed run, else the page's.
   openedListId() {
-    if (this.replaysInput()) return this.journal.take(isFileEntry)?.file;
+    if (this.replaysInput()) {
+      const entry = this.journal.expect(isFileEntry);
+      if (entry) return entry.file;
+    }
     this.journal.record({ file: this.wordListId });
     return this.wordListId;
   }
@@ -217,7 +220,10 @@ export class GameRun {
   // A value the program takes from outside (as the random deal's start):
   // `make()`'s, recorded, or in a replay the one the earlier run took.
   fromOutside(make) {
-    if (this.replaysInput()) return this.journal.take(isValueEntry)?.value;
+    if (this.replaysInput()) {
+      const entry = this.journal.expect(isValueEntry);
+      if (entry) return entry.value;
+    }
     const value = make();
     this.journal.record({ value });
     return value;

@@ -55,6 +55,16 @@ export class Journal {
     return this.entries[this.replayed++];
   }
 
+  // The next entry of the replay, which must satisfy `isKind`. An entry of
+  // another kind shows a journal this program did not write: the rest is
+  // dropped, which ends the replay where it fitted, rather than leave the
+  // program asking for ever.
+  expect(isKind) {
+    const entry = this.take(isKind);
+    if (entry === undefined) this.entries.length = this.replayed;
+    return entry;
+  }
+
   record(entry) {
     this.entries.push(entry);
     this.replayed = this.entries.length;
