@@ -82,7 +82,7 @@ struct SignalState {
   // host writes through a descriptor of its own.
   int shared_output_flags = -1;
   termios saved{};
-  // What gives the terminal back, led by a cancel, built before any signal.
+  // What gives the terminal back, built before any signal.
   char emergency[kMaxEmergencyBytes] = {};
   size_t emergency_size = 0;
   // Each handled signal's action before the host's, by signal number.
@@ -100,17 +100,15 @@ bool IsAmong(int signal, const std::array<int, size>& signals) {
 
 bool EndsByDefault(int signal) { return !IsAmong(signal, kSignalsNotEnding); }
 
-// Writes the bytes that give the terminal back; async-signal-safe. With
+// Writes the bytes that give the terminal back, led by a cancel that ends
+// any sequence an interrupted frame left unfinished; async-signal-safe. With
 // `cut`, the output the terminal has not read yet is discarded first, so
-// that the bytes find room even in a terminal that takes nothing more, and
-// a cancel ends the sequence the cut may have left unfinished. Tells
-// whether all of them went.
+// that the bytes find room even in a terminal that takes nothing more.
+// Tells whether all of them went.
 bool SendEmergencyRelease(bool cut) {
   if (cut) tcflush(signal_state.output_fd, TCOFLUSH);
-  const size_t skip = cut ? 0 : 1;
-  const size_t size = signal_state.emergency_size - skip;
-  return write(signal_state.output_fd, signal_state.emergency + skip, size) ==
-         static_cast<ssize_t>(size);
+  return write(signal_state.output_fd, signal_state.emergency, signal_state.emergency_size) ==
+         static_cast<ssize_t>(signal_state.emergency_size);
 }
 
 // Restores the terminal from inside a signal handler and dies by `signal`.
