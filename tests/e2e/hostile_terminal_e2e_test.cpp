@@ -301,6 +301,7 @@ TEST(HostileTerminalE2eTest, EveryTerminalTypeAndLocaleShowsTheGameOrAClearMessa
     session.Signal(SIGTERM);
     EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
     EXPECT_TRUE(session.SettingsRestored());
+    ExpectTheTerminalHandedBack(session);
   }
 }
 
@@ -356,15 +357,16 @@ TEST(HostileTerminalE2eTest, ACraftedDescriptionWithStringParametersCannotCrashT
     session.Signal(SIGTERM);
     EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
     EXPECT_TRUE(session.SettingsRestored());
+    ExpectTheTerminalHandedBack(session);
   }
 }
 
 // Sends `signal` in line entry: the program ends by it with the terminal
 // restored, the cursor on a fresh line below the screen, where the shell
-// goes on.
+// goes on, in the terminal's own colours and character set.
 void ExpectEndedBySignalAndRestored(int signal) {
   SCOPED_TRACE(strsignal(signal));
-  TerminalSession session;
+  TerminalSession session(25, 80, {"LANG=C"});
   ReachWait(session, 2);
   session.Signal(signal);
   EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(signal));
@@ -372,6 +374,7 @@ void ExpectEndedBySignalAndRestored(int signal) {
   EXPECT_TRUE(session.screen().cursor_visible());
   EXPECT_EQ(session.screen().cursor_row(), 25);
   EXPECT_EQ(session.screen().RowText(25), "");
+  ExpectTheTerminalHandedBack(session);
 }
 
 // However the program faults, its own code or a library's, the terminal
@@ -426,6 +429,7 @@ TEST(HostileTerminalE2eTest, AHugeTerminalCostsAFrameOfBoundedSize) {
     session.Signal(SIGTERM);
     EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
     EXPECT_TRUE(session.SettingsRestored());
+    ExpectTheTerminalHandedBack(session);
   }
 }
 
