@@ -1,0 +1,128 @@
+// How long the web edition takes to come back to a kept game after a reload,
+// against a load with nothing kept, for games of several lengths: the time
+// from the start of the page's load until the game waits for a key, the
+// longest main-thread task meanwhile, and the size of what the tab keeps.
+// Figures only: nothing is asserted.
+//
+//   node restore.js --web DIR [--rounds N]
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM || '/usr/lib/chromium/chromium';
+const kTypes = { '.html': 'text/html', '.wasm': 'application/wasm', '.js': 'text/javascript', '.txt': 'text/plain' };
+// Games played before the reload: whole games, each to the menu and on.
+const kGameCounts = [1, 5, 20];
+const kWordsPerGame = 5;
+
+function parseArguments(argv) {
+  const options = { web: null, rounds: 3 };
+  for (let i = 0; i < argv.length; i += 2) {
+    const name = argv[i].replace(/^--/, '');
+    if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
+    options[name] = name === 'rounds' ? Number(argv[i + 1]) : path.resolve(argv[i + 1]);
+  }
+  if (!options.web) throw new Error('usage: node restore.js --web DIR [--rounds N]');
+  return options;
+}
+
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(folder, name.endsWith('/') ? `${name}index.html` : name);
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The keys of `count` whole games from the title: each answers every word
+// wrong and goes on from the menu to the next game's instructions.
+function gameKeys(count) {
+  const keys = ['x'];
+  for (let game = 0; game < count; game++) {
+    keys.push(' ', 'p', 'a', 't', 'Enter', 'y');
+    for (let word = 0; word < kWordsPerGame; word++) keys.push('x', 'Enter', ' ');
+    keys.push(' ', '1');
+  }
+  return keys;
+}
+
+// Records the page's long tasks from its start.
+function watchLongTasks() {
+  window.longestTaskMs = 0;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.longestTaskMs = Math.max(window.longestTaskMs, entry.duration);
+  }).observe({ type: 'longtask', buffered: true });
+}
+
+// From the start of the page's load until the game waits for a key.
+async function loadFigures(page) {
+  await page.evaluate(() => window.anagramophone.idle());
+  return page.evaluate(() => ({ readyMs: performance.now(), longestTaskMs: window.longestTaskMs }));
+}
+
+async function measure(browser, url, count) {
+  const page = await browser.newPage();
+  await page.addInitScript(watchLongTasks);
+  try {
+    await page.goto(url);
+    await page.evaluate(() => window.anagramophone.idle());
+    for (const key of gameKeys(count)) await page.keyboard.press(key);
+    await page.evaluate(() => window.anagramophone.idle());
+    const keptBytes = await page.evaluate(() => (sessionStorage.getItem('anagramophone-game') || '').length);
+    await page.reload();
+    const restored = await loadFigures(page);
+    // Cleared from a file beside the page, which writes its game as it goes.
+    await page.goto(`${url}fonts/README.txt`);
+    await page.evaluate(() => sessionStorage.clear());
+    await page.goto(url);
+    const fresh = await loadFigures(page);
+    if (await page.evaluate(() => JSON.parse(sessionStorage.getItem('anagramophone-game')).entries.length) > 0) {
+      throw new Error('the load meant to start afresh replayed the game');
+    }
+    return { keptBytes, restored, fresh };
+  } finally {
+    await page.close();
+  }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const server = await serve(options.web);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({ executablePath: kChromium });
+  try {
+    console.log(`Coming back to a kept game (median of ${options.rounds} rounds)`);
+    console.log('| games played | keys | kept (KB) | ready, nothing kept (ms) | ready, replayed (ms) | longest task, nothing kept (ms) | longest task, replayed (ms) |');
+    console.log('|---:|---:|---:|---:|---:|---:|---:|');
+    for (const count of kGameCounts) {
+      const rounds = [];
+      for (let round = 0; round < options.rounds; round++) rounds.push(await measure(browser, url, count));
+      const figure = (pick) => median(rounds.map(pick)).toFixed(0);
+      console.log(`| ${count} | ${gameKeys(count).length} | ${(median(rounds.map((r) => r.keptBytes)) / 1024).toFixed(1)} ` +
+        `| ${figure((r) => r.fresh.readyMs)} | ${figure((r) => r.restored.readyMs)} ` +
+        `| ${figure((r) => r.fresh.longestTaskMs)} | ${figure((r) => r.restored.longestTaskMs)} |`);
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
