@@ -7,6 +7,7 @@
 #include "console/ascii.h"
 #include "console/fatal_error.h"
 #include "console/file_input.h"
+#include "game/word_list.h"
 
 namespace host {
 namespace {
@@ -51,21 +52,6 @@ std::string FaultOf(std::string_view argument) {
   }
   return "unexpected argument \"" + Shown(argument) + "\"";
 }
-
-// What went wrong with the word list, in plain words, for each run-time
-// error the file services raise.
-struct Failure {
-  uint8_t code;
-  const char* words;
-};
-constexpr Failure kFailures[] = {
-    {console::error::kFileNotFound, "there is no such file"},
-    {console::error::kInputPastEnd, "it holds fewer than 350 words"},
-    {console::error::kDiskMediaError, "it cannot be read as a file"},
-    {console::error::kDiskNotReady, "the device that holds it is not ready"},
-    {console::error::kOutOfMemory, "there is no room left to open it"},
-    {console::error::kOutOfStringSpace, "there is no room left for its words"},
-};
 
 std::string UsageLine(const std::string& program_name) {
   return "Usage: " + program_name + " [-r | --random] [--terminal-colours] [--help | --version]\n";
@@ -118,13 +104,8 @@ std::string HelpText(const std::string& program_name) {
 
 std::string WordListFailureText(const std::string& program_name,
                                 const std::filesystem::path& word_file, uint8_t code) {
-  std::string words(console::ErrorMessage(code));
-  for (const Failure& failure : kFailures) {
-    if (failure.code == code) words = failure.words;
-  }
-  return program_name + ": cannot use the word list " + Shown(word_file.native()) + ": " + words +
-         "; a word list needs at least 350 words, one a line, each line ended by CR LF (see " +
-         program_name + "(6))\n";
+  return program_name + ": cannot use the word list " + Shown(word_file.native()) + ": " +
+         game::WordListFailureReason(code) + " (see " + program_name + "(6))\n";
 }
 
 std::string UsageErrorText(const std::string& program_name, const std::string& fault) {

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "game/program_flow.h"
+#include "game/word_list.h"
 #include "glyphs/cp437.h"
 #include "web/browser_keys.h"
 #include "web/page_constants.h"
@@ -43,16 +44,21 @@ EMSCRIPTEN_KEEPALIVE const char* web_page_constants() {
 }  // extern "C"
 
 // Plays the game on the page until it ends, leaving the last screen shown,
-// then tells the page how it ended. The word list is the page's.
+// then tells the page how it ended, and when the word list failed, why in
+// plain words. The word list is the page's.
 int main() {
   web::WebHost host;
   int status = kStatusFailure;
+  std::string word_list_failure;
   try {
     console::Console console(host, web::WebHost::Files());
-    status = console.Run(game::RunProgram).status;
+    console.random.set_deal_start(web::WebHost::DealStart());
+    const console::ProgramEnd end = console.Run(game::RunProgram);
+    status = end.status;
+    if (end.error != 0) word_list_failure = game::WordListFailureReason(end.error);
   } catch (const std::exception&) {
     // Nothing to restore on a page: the last screen stays as it was.
   }
-  host.End(status);
+  host.End(status, word_list_failure);
   return status;
 }

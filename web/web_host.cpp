@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -34,7 +35,13 @@ EM_JS(void, ShowPageFrame, (const uint8_t* frame, int size),
 
 EM_JS(void, SoundPageTone, (int tone), { Module.webHost.sound(tone); });
 
-EM_JS(void, EndOnPage, (int status), { Module.webHost.end(status); });
+// The failure's `length` bytes at `failure` are UTF-8; none when the word
+// list did not fail.
+EM_JS(void, EndOnPage, (int status, const char* failure, int length), {
+  Module.webHost.end(
+      status,
+      length > 0 ? new TextDecoder().decode(HEAPU8.subarray(failure, failure + length)) : null);
+});
 
 // Opens the page's file named by the `length` bytes at `name`; its handle,
 // or -1 when the page holds no file of that name.
@@ -58,6 +65,10 @@ EM_ASYNC_JS(int, FetchPageFile, (int file),
             { return await Module.webHost.fetchFile(file) ? 1 : 0; });
 
 EM_JS(void, ClosePageFile, (int file), { Module.webHost.closeFile(file); });
+
+// The page's clock in microseconds when it asks for the random deal, or -1
+// for the fixed deal.
+EM_JS(double, PageDealClock, (), { return Module.webHost.dealClock(); });
 
 // An open file of the page, read forward in chunks.
 class PageFile : public console::ByteSource {
@@ -112,7 +123,9 @@ void WebHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
 
 void WebHost::Sound(console::Tone tone) { SoundPageTone(static_cast<int>(tone)); }
 
-void WebHost::End(int status) { EndOnPage(status); }
+void WebHost::End(int status, const std::string& word_list_failure) {
+  EndOnPage(status, word_list_failure.data(), static_cast<int>(word_list_failure.size()));
+}
 
 console::FileOpener WebHost::Files() {
   return [](std::string_view name) -> std::unique_ptr<console::ByteSource> {
@@ -121,6 +134,14 @@ console::FileOpener WebHost::Files() {
       console::FatalError(console::error::kFileNotFound, console::CallSite::kOpenInputFile);
     }
     return std::make_unique<PageFile>(handle);
+  };
+}
+
+console::RandomSource::DealStart WebHost::DealStart() {
+  return []() -> std::optional<uint32_t> {
+    const double reading = PageDealClock();
+    if (!(reading >= 0)) return std::nullopt;
+    return console::RandomSource::StateFromClock(static_cast<uint64_t>(reading));
   };
 }
 

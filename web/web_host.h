@@ -8,6 +8,7 @@
 #include "console/file_input.h"
 #include "console/host.h"
 #include "console/keyboard.h"
+#include "console/random_source.h"
 #include "console/text_screen.h"
 #include "web/frame.h"
 
@@ -24,12 +25,17 @@ class WebHost : public console::Host {
   void CollectKeys(std::deque<std::string>& queue, bool wait) override;
   void Sound(console::Tone tone) override;
 
-  // Tells the page that the program has ended with `status`.
-  void End(int status);
+  // Tells the page that the program has ended with `status`, and when the
+  // word list failed, `word_list_failure`: why, in plain words.
+  void End(int status, const std::string& word_list_failure);
 
   // The files the page holds (the word list), by their exact names. Each
   // open file reads the bytes the page held when it was opened.
   static console::FileOpener Files();
+
+  // Where each game's deal starts: from the clock when the page asks for
+  // the random deal at that game's start, else the fixed deal.
+  static console::RandomSource::DealStart DealStart();
 
  private:
   void TakeBreak();

@@ -95,13 +95,17 @@ export class GameRun {
   // `wordList` is the word file: its bytes, or a Blob (a file the player
   // chose), which is read as the game gets to it; `wordListId` names it in
   // the journal. `journal` holds what an earlier run took, to replay, with
-  // `lists` the word lists it read, by id. `onFrame(frame, changedRows)`,
-  // `onSound(tone)` and `onEnd(status)` report what the game does, and
-  // `onRestored()` that the replay has brought the game to where it stood.
+  // `lists` the word lists it read, by id. `randomDeal()` tells at each
+  // game's start whether it deals from the clock. `onFrame(frame,
+  // changedRows)`, `onSound(tone)` and `onEnd(status, wordListFailure)`
+  // report what the game does (the failure says why the word list failed,
+  // or is null), and `onRestored()` that the replay has brought the game to
+  // where it stood.
   constructor({
     wordList, wordListId = kShippedListId, journal = new Journal(), lists = new Map(),
-    onFrame, onSound, onEnd, onRestored = () => {},
+    randomDeal = () => false, onFrame, onSound, onEnd, onRestored = () => {},
   }) {
+    this.randomDeal = randomDeal;
     this.journal = journal;
     this.restoring = journal.replaying;
     this.lists = new Map(lists);
@@ -152,11 +156,14 @@ export class GameRun {
       sound: (tone) => {
         if (!this.restoring) this.onSound(tone);
       },
+      // The clock a random deal starts from, in microseconds; -1 for the
+      // fixed deal.
+      dealClock: () => this.fromOutside(() => (this.randomDeal() ? Math.round((performance.timeOrigin + performance.now()) * 1000) : -1)),
       openFile: (name) => this.files.open(name),
       readFile: (handle, capacity) => this.files.read(handle, capacity),
       fetchFile: (handle) => this.files.fetch(handle),
       closeFile: (handle) => this.files.close(handle),
-      end: (status) => this.end(status),
+      end: (status, wordListFailure) => this.end(status, wordListFailure),
     };
   }
 
@@ -229,10 +236,10 @@ export class GameRun {
     return value;
   }
 
-  end(status) {
+  end(status, wordListFailure) {
     this.status = status;
     this.settleIdle();
-    this.onEnd(status);
+    this.onEnd(status, wordListFailure);
   }
 
   get ended() {
