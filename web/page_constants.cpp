@@ -96,7 +96,9 @@ std::string PageConstantsJson() {
     named_keys += '"';
   }
   return "{" + FrameJson() + "," + KeysJson() + ",\"namedKeys\":" + named_keys +
-         "],\"longestLine\":" + std::to_string(console::kMaxLineLength) + ",\"wordFile\":\"" +
+         "],\"longestLine\":" + std::to_string(console::kMaxLineLength) +
+         ",\"wordCount\":" + std::to_string(game::kWordCount) +
+         ",\"longestWord\":" + std::to_string(game::kMaxWordLength) + ",\"wordFile\":\"" +
          game::kWordFileName + "\"}";
 }
 

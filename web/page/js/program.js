@@ -2,7 +2,8 @@
 // build recorded them from the program (web/tools/record_first_screen.mjs):
 // the frame's layout, a cell's attribute bits, the cursor shapes, the key
 // table's packed answer and modifier bits, the longest line that line
-// entry keeps, and the word file's name. The
+// entry keeps, the word file's name, how many words the game reads from it
+// and the most letters a word has. The
 // page takes each of them from here, so none is written twice.
 /* global ANAGRAMOPHONE_CONSTANTS */
 
@@ -14,4 +15,6 @@ export const {
   modifier: kModifier,
   longestLine: kLongestLine,
   wordFile: kWordFile,
+  wordCount: kWordCount,
+  longestWord: kLongestWord,
 } = ANAGRAMOPHONE_CONSTANTS;
