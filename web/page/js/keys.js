@@ -21,7 +21,13 @@ export function actOn(action, { onKey, onBreak }) {
 // Controls of the page that take Enter and the space bar themselves.
 function isPageControl(target) {
   return target instanceof HTMLButtonElement || target instanceof HTMLLabelElement ||
-    (target instanceof HTMLInputElement && target.type === 'file');
+    (target instanceof HTMLInputElement && (target.type === 'file' || target.type === 'checkbox'));
+}
+
+// Whether `target` stands in a part of the page whose keys are the page's
+// own (marked data-page-keys), where no key goes to the game.
+function inPagePart(target) {
+  return target instanceof Element && target.closest('[data-page-keys]') !== null;
 }
 
 function modifiersOf(event) {
@@ -59,6 +65,7 @@ export class KeyInput {
     this.onInput();
     if (event.isComposing || event.key === 'Process' || event.key === 'Unidentified') return;
     if (isPageControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
+    if (inPagePart(event.target)) return;
     const action = this.mapKey(event.key, event.code, modifiersOf(event));
     if (!action) return;
     actOn(action, this);

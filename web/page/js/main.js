@@ -18,6 +18,7 @@ import { Journal, SavedGame, kShippedListId } from './saved_game.js';
 import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
 import { addTouchKeys } from './touch_keys.js';
+import { WordListHelp } from './word_list_help.js';
 // The font's bytes, 16 per code, built into the page's script in base64.
 import fontBase64 from '../fonts/unifont-cp437-8x16.bin';
 
@@ -45,6 +46,8 @@ const kFirstFrame = bytesOfBase64(ANAGRAMOPHONE_FIRST_SCREEN.frame);
 const kCharacters = Array.from(ANAGRAMOPHONE_FIRST_SCREEN.characters);
 
 const kShippedListName = 'Shipped word list';
+// Where the page remembers the player's choice of the random deal.
+const kRandomDealKey = 'anagramophone.randomDeal';
 
 // The page's parts: this script stands after all of them. Only the screen
 // is put to work at once; the controls are wired once the title is up.
@@ -64,6 +67,16 @@ const page = Object.fromEntries(Object.entries({
   loadFailureReason: 'load-failure-reason',
   retryButton: 'retry-button',
   restoredNote: 'restored-note',
+  randomDeal: 'random-deal',
+  help: 'word-list-help',
+  helpHeading: 'word-list-help-heading',
+  helpFailure: 'word-list-failure',
+  helpFindings: 'word-list-findings',
+  helpPrepared: 'word-list-prepared',
+  prepareButton: 'prepare-button',
+  saveLink: 'save-prepared',
+  shippedButton: 'shipped-button',
+  closeHelpButton: 'close-help-button',
 }).map(([part, id]) => [part, document.getElementById(id)]));
 
 const display = new Display(page.canvas, page.area, bytesOfBase64(fontBase64));
@@ -79,6 +92,8 @@ const games = {
   wordListId: kShippedListId, // its name in the kept game
   wordListName: kShippedListName,
   shippedWordList: null,
+  playerList: null, // the player's list in place, as the word list help has it, or null
+  randomDeal: rememberedRandomDeal(), // whether each game deals from the clock
   saved: new SavedGame(ANAGRAMOPHONE_BUILD), // the game kept across reloads
   run: null, // the run started last whose module is ready and held keys given
   shown: null, // the run whose frames the screen shows
@@ -86,6 +101,25 @@ const games = {
   started: null, // resolves with the latest run once its module is ready
   held: new HeldKeys(browserKeeps(ANAGRAMOPHONE_FIRST_SCREEN.leftToBrowser)),
 };
+
+// The player's choice of the random deal, as the page remembers it; the
+// fixed deal where the browser keeps nothing.
+function rememberedRandomDeal() {
+  try {
+    return localStorage.getItem(kRandomDealKey) === 'on';
+  } catch {
+    return false;
+  }
+}
+
+function rememberRandomDeal(on) {
+  games.randomDeal = on;
+  try {
+    localStorage.setItem(kRandomDealKey, on ? 'on' : 'off');
+  } catch {
+    // Not remembered: the choice holds for this visit.
+  }
+}
 
 // Whether the run started last takes keys now.
 function ready() {
@@ -228,6 +262,7 @@ function startRun(restored = { journal: new Journal(), lists: new Map() }) {
   const next = new GameRun({
     wordList: games.wordList,
     wordListId: games.wordListId,
+    randomDeal: () => games.randomDeal,
     ...restored,
     onFrame: (frame, changedRows = changedRowsOf(frame)) => {
       games.shown = next;
@@ -237,12 +272,13 @@ function startRun(restored = { journal: new Journal(), lists: new Map() }) {
     },
     onSound: (tone) => sound.play(tone),
     onRestored: showRestoredNote,
-    onEnd: () => {
+    onEnd: (status, wordListFailure) => {
       games.saved.forget();
       display.hideCursor(true);
       enableGameKeys(false);
       page.restartButton.hidden = false;
-      page.restartButton.focus();
+      if (wordListFailure) explainWordListFailure(wordListFailure);
+      else page.restartButton.focus();
     },
   });
   games.latest = next;
@@ -263,14 +299,63 @@ function newListId() {
   return `list-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 8)}`;
 }
 
-function loadWordList(data, name = 'your word list') {
-  games.wordList = wordListOf(data);
-  games.wordListId = newListId();
-  if (games.latest) games.latest.replaceWordList(games.wordList, games.wordListId);
-  games.saved.chooseList(games.wordListId, name, games.wordList).catch(() => {});
-  games.wordListName = `Word list: ${name}`;
+// Puts `list` (bytes or a Blob) in place as the word list the next game
+// start reads: `id` in the kept game, where `name` is kept with it (null
+// for the shipped list), and `label` beside the controls.
+function useWordList(list, id, name, label) {
+  games.wordList = list;
+  games.wordListId = id;
+  if (games.latest) games.latest.replaceWordList(list, id);
+  games.saved.chooseList(id, name, list).catch(() => {});
+  games.wordListName = label;
   showWordListName();
 }
+
+// A list of the player's, used as it is; the word list help says what it
+// holds when it is not in the game's form.
+function loadWordList(data, name = 'your word list') {
+  const list = wordListOf(data);
+  useWordList(list, newListId(), name, `Word list: ${name}`);
+  games.playerList = { source: list, name, examined: null };
+  help.examine(games.playerList).catch((error) => console.warn(error));
+}
+
+function useShippedList() {
+  games.playerList = null;
+  useWordList(games.shippedWordList, kShippedListId, null, kShippedListName);
+}
+
+// The game could not use the word list: the program's reason beside its
+// report, and the shipped list in place for the next start, so that no
+// start reads the failed list again unasked.
+function explainWordListFailure(reason) {
+  const failed = games.playerList;
+  if (games.shippedWordList) useShippedList();
+  help.showFailure(reason, failed).catch((error) => console.warn(error));
+}
+
+const help = new WordListHelp({
+  panel: page.help,
+  heading: page.helpHeading,
+  failure: page.helpFailure,
+  findings: page.helpFindings,
+  prepared: page.helpPrepared,
+  prepareButton: page.prepareButton,
+  saveLink: page.saveLink,
+  shippedButton: page.shippedButton,
+  closeButton: page.closeHelpButton,
+}, {
+  characters: ANAGRAMOPHONE_FIRST_SCREEN.characters,
+  usePrepared: (bytes, name) => {
+    games.playerList = null;
+    useWordList(bytes, newListId(), `${name}, prepared`, `Word list: ${name}, prepared`);
+  },
+  useShipped: useShippedList,
+  startAgain: () => {
+    startRun().catch(showLoadFailure);
+    page.keyInput.focus({ preventScroll: true });
+  },
+});
 
 new KeyInput(page.keyInput, {
   mapKey: keyAction,
@@ -303,9 +388,13 @@ function wireButtons() {
     page.keyInput.focus({ preventScroll: true });
   });
   page.restartButton.addEventListener('click', () => {
+    help.leaveFailure();
     startRun().catch(showLoadFailure);
     page.keyInput.focus({ preventScroll: true });
   });
+  page.closeHelpButton.addEventListener('click', () => page.keyInput.focus({ preventScroll: true }));
+  page.randomDeal.checked = games.randomDeal;
+  page.randomDeal.addEventListener('change', () => rememberRandomDeal(page.randomDeal.checked));
   page.retryButton.addEventListener('click', () => {
     hideLoadFailure();
     page.keyInput.focus({ preventScroll: true });
@@ -363,6 +452,7 @@ function keptGame() {
       games.wordList = lists.get(kept.currentList.id);
       games.wordListId = kept.currentList.id;
       games.wordListName = `Word list: ${kept.currentList.name}`;
+      games.playerList = { source: games.wordList, name: kept.currentList.name, examined: null };
       showWordListName();
       games.saved.currentList = kept.currentList;
     }

@@ -1,0 +1,193 @@
+// Word lists as players bring them, in the page: a list the game cannot use
+// ends the game with its own report, beside which the page says why in the
+// program's plain words and puts the shipped list back; a list in another
+// form is found out, prepared, played and saved; and the random deal, a
+// choice the page remembers, deals games that do not come round again.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { WebGame, oracle } from './harness.mjs';
+
+let game;
+let listFolder;
+before(async () => {
+  listFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-lists-'));
+  game = await WebGame.launch();
+});
+after(async () => {
+  await game?.close();
+  fs.rmSync(listFolder, { recursive: true, force: true });
+});
+
+// Writes `bytes` to a file named `name` and returns its path.
+function listFile(name, bytes) {
+  const file = path.join(fs.mkdtempSync(path.join(listFolder, 'list-')), name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+// Bytes that are no text, the same at every run.
+function noiseBytes(count) {
+  let state = 99;
+  return Buffer.from(Array.from({ length: count }, () => {
+    state = (state * 1103515245 + 12345) % 2 ** 31;
+    return state >>> 16 & 0xff;
+  }));
+}
+
+const words = (count) => Array.from({ length: count }, (_, i) =>
+  `WEB${String.fromCharCode(65 + (i % 26))}${String.fromCharCode(65 + Math.floor(i / 26) % 26)}`);
+
+const kToFirstTurn = 'x pat{Enter}y';
+// What the program says on every failing list of the game's reading:
+// the words of web_host's end, from the same place as the terminal's.
+const kNeeds = 'a word list needs at least 350 words, one a line, each line ended by CR LF';
+
+const visibleText = (selector) => game.page.locator(selector).innerText();
+
+test('a list the game cannot use gets its report, the reason in plain words, and the shipped list back', async () => {
+  const cases = [
+    { name: 'LF-only.txt', bytes: Buffer.from(words(350).join('\n') + '\n'), finding: /lines end in LF alone/ },
+    { name: 'empty.txt', bytes: Buffer.alloc(0), finding: /holds no words/ },
+    { name: 'ten.txt', bytes: Buffer.from(words(10).join('\r\n') + '\r\n'), finding: /10 words, fewer than the 350/ },
+    { name: 'noise.bin', bytes: noiseBytes(3000), finding: /not a text file/ },
+  ];
+  for (const { name, bytes, finding } of cases) {
+    const file = listFile(name, bytes);
+    await game.open();
+    await game.page.setInputFiles('#word-file', file);
+    const screens = await game.play(kToFirstTurn);
+    // The game's own report, as the native game gives it.
+    assert.deepEqual(screens, oracle(kToFirstTurn, file), name);
+    assert.match(screens.at(-1).rows[4], /^Input past end at address/, name);
+    // Beside it, why and what a list needs, and what the file holds.
+    assert.equal(await game.page.isVisible('#word-list-help'), true, name);
+    assert.equal(await visibleText('#word-list-failure'),
+      `It cannot use ${name}: it holds fewer than 350 words; ${kNeeds}. The next game plays the shipped list.`, name);
+    assert.match(await visibleText('#word-list-findings'), finding, name);
+    // The next start reads the shipped list, and says so.
+    assert.equal(await visibleText('#word-list-name'), 'Shipped word list', name);
+    await game.page.click('#restart-button');
+    assert.equal(await game.page.isVisible('#word-list-help'), false, name);
+    assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn), `${name}: the shipped list after Start again`);
+    assert.deepEqual(game.errors, []);
+  }
+});
+
+test("the failure's own button starts again with the shipped list, and keys typed in the help stay out of the game", async () => {
+  const file = listFile('TEN.LST', Buffer.from(words(10).join('\r\n') + '\r\n'));
+  await game.open();
+  await game.page.setInputFiles('#word-file', file);
+  // What the list holds shows at once; a key typed on the help's buttons
+  // leaves the title waiting, and closing the help gives the keys back.
+  await game.page.locator('#prepare-button').waitFor();
+  await game.page.focus('#close-help-button');
+  await game.page.keyboard.press('x');
+  assert.deepEqual(await game.screen(), oracle('')[0]);
+  await game.page.keyboard.press('Enter');
+  assert.equal(await game.page.isVisible('#word-list-help'), false);
+  await game.play(kToFirstTurn);
+  // The help takes the focus; the offer to prepare comes first.
+  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'prepare-button');
+  await game.page.keyboard.press('Tab');
+  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'shipped-button');
+  await game.page.keyboard.press('Enter');
+  assert.equal(await game.page.isVisible('#word-list-help'), false);
+  assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn));
+});
+
+// Chooses `file`, prepares it from the help, saves the prepared list, and
+// plays to the first turn; returns the saved file's path and the screens.
+async function prepareAndPlay(file, script = kToFirstTurn) {
+  await game.open();
+  await game.page.setInputFiles('#word-file', file);
+  await game.page.locator('#prepare-button').waitFor();
+  const findings = await visibleText('#word-list-findings');
+  await game.page.click('#prepare-button');
+  const prepared = await visibleText('#word-list-prepared');
+  const [download] = await Promise.all([game.page.waitForEvent('download'), game.page.click('#save-prepared')]);
+  assert.equal(download.suggestedFilename(), 'WORD.LST');
+  const saved = path.join(path.dirname(file), 'WORD.LST');
+  await download.saveAs(saved);
+  await game.page.click('#close-help-button');
+  return { findings, prepared, saved, screens: await game.play(script) };
+}
+
+test('a plain list is found out, prepared, played as the native game plays its saved form', async () => {
+  const cases = [
+    { name: 'lf.txt', text: words(350).join('\n'), finding: /lines end in LF alone/, prepared: /^Prepared: 350 words in capitals/ },
+    { name: 'small.txt', text: words(350).join('\r\n').toLowerCase(), finding: /350 words have small letters/, prepared: /^Prepared: 350 words/ },
+    { name: 'short.txt', text: words(40).join('\r\n'), finding: /40 words, fewer than the 350/,
+      prepared: /^Prepared: 40 words .*, repeated in turn to fill the 350 the game reads\./ },
+  ];
+  for (const { name, text, finding, prepared } of cases) {
+    const file = listFile(name, Buffer.from(text));
+    const result = await prepareAndPlay(file);
+    assert.match(result.findings, finding, name);
+    assert.match(result.prepared, prepared, name);
+    assert.match(await visibleText('#word-list-name'), new RegExp(`${name}, prepared`), name);
+    // The saved list is what the game played, and the native game plays it so.
+    assert.deepEqual(result.screens, oracle(kToFirstTurn, result.saved), name);
+    assert.match(result.screens.at(-1).rows[19], /^TYPE THE WORD THAT IS SCRAMBLED ABOVE:/, name);
+  }
+});
+
+test('UTF-8 letters the PC set has are mapped, and such a word can be answered', async () => {
+  const file = listFile('accents.txt', Buffer.from('café\nCAFÉ\nnaïve €uro\n€uro\n', 'utf8'));
+  const { findings, prepared, saved, screens: [turn] } = await prepareAndPlay(file);
+  assert.match(findings, /UTF-8 text: .* é shows as ├⌐/);
+  assert.match(findings, /cannot show: "€"/);
+  assert.match(findings, /cannot use: naïve €uro \(it holds "€".*\); €uro/);
+  assert.match(prepared, /^Prepared: 2 words .* repeated .*; 2 words the game cannot use left out\./);
+  assert.equal(fs.readFileSync(saved, 'latin1').slice(0, 12), 'CAF\x90\r\nCAF\x90\r\n');
+  assert.match(turn.rows[13], /║ {2}[CAFÉ]{4} +║/);
+  // As a keyboard with the letter types it: the game's Caps Lock gives the
+  // other letters as capitals.
+  await game.page.keyboard.insertText('cafÉ');
+  await game.page.keyboard.press('Enter');
+  assert.match((await game.screen()).rows[13], /THAT'S RIGHT!/);
+});
+
+// The scrambled word of the first turn of each of `games` games, one after
+// another in one run, each quit after its first answer.
+async function firstWordOfEachGame(games) {
+  const scrambled = [];
+  let script = kToFirstTurn;
+  for (let played = 0; played < games; played++) {
+    const [turn] = await game.play(script);
+    scrambled.push(turn.rows[13].trim());
+    await game.play('x{Enter}q ');
+    script = '1 pat{Enter}y';
+  }
+  return scrambled;
+}
+
+test('the random deal is a choice the page remembers, and its games do not come round', async () => {
+  await game.open();
+  const label = game.page.getByLabel('Random deal');
+  assert.equal(await label.isVisible(), true);
+  assert.equal(await label.isChecked(), false);
+  const fixed = await firstWordOfEachGame(2);
+  // The fixed deal: the first game of every visit is the same.
+  assert.match(fixed[0], /INILCGE/);
+
+  await label.check();
+  await game.open();
+  assert.equal(await game.page.getByLabel('Random deal').isChecked(), true);
+  const kGames = 12;
+  const random = await firstWordOfEachGame(kGames);
+  // Each game deals from the clock: the first game dealing the fixed one's
+  // word, or the last game an earlier one's, would be chance, once in many
+  // thousand visits, and so would as few as ten different ones in twelve.
+  assert.notEqual(random[0], fixed[0]);
+  assert.equal(random.slice(0, -1).includes(random.at(-1)), false, random.join(' / '));
+  assert.ok(new Set(random).size >= kGames - 2, random.join(' / '));
+
+  await game.page.getByLabel('Random deal').uncheck();
+  await game.open();
+  assert.deepEqual(await firstWordOfEachGame(2), fixed);
+  assert.deepEqual(game.errors, []);
+});
