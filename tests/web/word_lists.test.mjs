@@ -165,18 +165,25 @@ async function firstWordOfEachGame(games) {
   return scrambled;
 }
 
+// Loads the page again, keeping what it remembers.
+async function reload() {
+  await game.page.reload();
+  await game.idle();
+}
+
 test('the random deal is a choice the page remembers, and its games do not come round', async () => {
   await game.open();
-  const label = game.page.getByLabel('Random deal');
-  assert.equal(await label.isVisible(), true);
-  assert.equal(await label.isChecked(), false);
+  const choice = () => game.page.getByLabel('Random deal');
+  assert.equal(await choice().isVisible(), true);
+  assert.equal(await choice().isChecked(), false);
   const fixed = await firstWordOfEachGame(2);
   // The fixed deal: the first game of every visit is the same.
   assert.match(fixed[0], /INILCGE/);
 
-  await label.check();
   await game.open();
-  assert.equal(await game.page.getByLabel('Random deal').isChecked(), true);
+  await choice().check();
+  await reload();
+  assert.equal(await choice().isChecked(), true);
   const kGames = 12;
   const random = await firstWordOfEachGame(kGames);
   // Each game deals from the clock: the first game dealing the fixed one's
@@ -186,8 +193,23 @@ test('the random deal is a choice the page remembers, and its games do not come 
   assert.equal(random.slice(0, -1).includes(random.at(-1)), false, random.join(' / '));
   assert.ok(new Set(random).size >= kGames - 2, random.join(' / '));
 
-  await game.page.getByLabel('Random deal').uncheck();
+  await choice().uncheck();
+  await reload();
+  assert.equal(await choice().isChecked(), false);
   await game.open();
   assert.deepEqual(await firstWordOfEachGame(2), fixed);
   assert.deepEqual(game.errors, []);
+});
+
+test('a game of the random deal comes back dealt as it was after a reload', async () => {
+  await game.open();
+  await game.page.getByLabel('Random deal').check();
+  await game.page.focus('#key-input');
+  const [turn] = await game.play(kToFirstTurn);
+  assert.match(turn.rows[19], /^TYPE THE WORD THAT IS SCRAMBLED ABOVE:/);
+  await reload();
+  assert.deepEqual(await game.screen(), turn);
+  // And it plays on from there as it would have.
+  const [verdict] = await game.play('x{Enter}');
+  assert.match(verdict.rows.join('\n'), /THE CORRECT ANSWER IS/);
 });
