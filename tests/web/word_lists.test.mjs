@@ -99,6 +99,17 @@ test("the failure's own button starts again with the shipped list, and keys type
   assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn));
 });
 
+test('a list not in the game\'s form can be turned down for the shipped list before any game reads it', async () => {
+  await game.open();
+  await game.page.setInputFiles('#word-file', listFile('lf.txt', Buffer.from(words(350).join('\n'))));
+  assert.equal(await visibleText('#word-list-name'), 'Word list: lf.txt');
+  await game.page.click('#shipped-button');
+  assert.equal(await game.page.isVisible('#word-list-help'), false);
+  assert.equal(await visibleText('#word-list-name'), 'Shipped word list');
+  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'key-input');
+  assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn));
+});
+
 // Chooses `file`, prepares it from the help, saves the prepared list, and
 // plays to the first turn; returns the saved file's path and the screens.
 async function prepareAndPlay(file, script = kToFirstTurn) {

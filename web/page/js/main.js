@@ -355,6 +355,7 @@ const help = new WordListHelp({
     startRun().catch(showLoadFailure);
     page.keyInput.focus({ preventScroll: true });
   },
+  returnFocus: () => page.keyInput.focus({ preventScroll: true }),
 });
 
 new KeyInput(page.keyInput, {
@@ -392,7 +393,6 @@ function wireButtons() {
     startRun().catch(showLoadFailure);
     page.keyInput.focus({ preventScroll: true });
   });
-  page.closeHelpButton.addEventListener('click', () => page.keyInput.focus({ preventScroll: true }));
   page.randomDeal.checked = games.randomDeal;
   page.randomDeal.addEventListener('change', () => rememberRandomDeal(page.randomDeal.checked));
   page.retryButton.addEventListener('click', () => {

@@ -77,19 +77,30 @@ function preparedSentence(prepared, examined) {
 export class WordListHelp {
   // `parts` are the panel's elements; `characters` the Unicode character of
   // every code; `usePrepared(bytes, name)` puts a prepared list in place,
-  // `useShipped()` the shipped one, and `startAgain()` starts a new game.
-  constructor(parts, { characters, usePrepared, useShipped, startAgain }) {
-    Object.assign(this, { parts, characters, usePrepared, useShipped, startAgain });
+  // `useShipped()` the shipped one, `startAgain()` starts a new game, and
+  // `returnFocus()` gives the keys back to the game.
+  constructor(parts, { characters, usePrepared, useShipped, startAgain, returnFocus }) {
+    Object.assign(this, { parts, characters, usePrepared, useShipped, startAgain, returnFocus });
     this.list = null; // {source, name, examined}: the player's list the panel is about
     this.failed = false; // whether the panel says why the game could not use it
     this.savedUrl = null;
     parts.prepareButton.addEventListener('click', () => this.prepare());
+    // After a failure the shipped list is already in place: the button
+    // starts with it; before, it only puts it back for the next start.
     parts.shippedButton.addEventListener('click', () => {
+      const { failed } = this;
       this.hide();
-      this.useShipped();
-      this.startAgain();
+      if (failed) {
+        this.startAgain();
+      } else {
+        this.useShipped();
+        this.returnFocus();
+      }
     });
-    parts.closeButton.addEventListener('click', () => this.hide());
+    parts.closeButton.addEventListener('click', () => {
+      this.hide();
+      this.returnFocus();
+    });
   }
 
   // Looks at a list the player chose, `list` ({source: bytes or a Blob,
@@ -100,7 +111,7 @@ export class WordListHelp {
     this.hide();
     list.examined = examineWordList(await bytesOf(list.source), this.characters);
     if (this.list === list && !list.examined.inForm) {
-      this.show(`Your word list ${list.name} is not in the game's form`, null, { prepare: true });
+      this.show(`Your word list ${list.name} is not in the game's form`, null, { prepare: true, shipped: true });
     }
   }
 
@@ -129,7 +140,8 @@ export class WordListHelp {
     parts.prepared.hidden = true;
     parts.saveLink.hidden = true;
     parts.prepareButton.hidden = !prepare || !this.list || this.list.examined.usable.length === 0;
-    parts.prepareButton.textContent = shipped ? 'Prepare it and start again' : 'Prepare it for the game';
+    parts.prepareButton.textContent = this.failed ? 'Prepare it and start again' : 'Prepare it for the game';
+    parts.shippedButton.textContent = this.failed ? 'Start again with the shipped list' : 'Keep the shipped list';
     parts.shippedButton.hidden = !shipped;
     parts.panel.hidden = false;
   }
