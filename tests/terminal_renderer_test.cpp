@@ -472,4 +472,19 @@ TEST(TerminalRendererTest, PaintsTheBorderColourAroundTheScreenOnALargerTerminal
   EXPECT_EQ(terminal.Show(screen), "");
 }
 
+// The game shows 80 x 25 cells: a frame costs a bounded number of bytes on
+// a terminal of any size, whether it can erase in a colour or not.
+TEST(TerminalRendererTest, AFrameOnAHugeTerminalStaysSmall) {
+  constexpr size_t kMaxFrame = 64 * 1024;
+  for (const char* term : {"xterm-256color", "tmux-256color", "vt100"}) {
+    for (int size : {300, 10000, 65535}) {
+      SCOPED_TRACE(std::string(term) + " " + std::to_string(size));
+      host::TerminalRenderer renderer(CapabilitiesOf(term), false, size, size);
+      std::string out;
+      renderer.Render(FramedScreen(), out);
+      EXPECT_LT(out.size(), kMaxFrame);
+    }
+  }
+}
+
 }  // namespace
