@@ -38,14 +38,13 @@ struct SiteLocation {
   Location where;
 };
 
-constexpr std::array<SiteLocation, 7> kLocations = {{
+constexpr std::array<SiteLocation, 6> kLocations = {{
     {CallSite::kLocate, {0x1000, 0x0010}},
     {CallSite::kSetColor, {0x1000, 0x0020}},
     {CallSite::kCharText, {0x1000, 0x0030}},
     {CallSite::kRepeatChar, {0x1000, 0x0040}},
     {CallSite::kOpenInputFile, {0x2000, 0x0010}},
     {CallSite::kReadFileField, {0x2000, 0x0020}},
-    {CallSite::kCloseFile, {0x2000, 0x0030}},
 }};
 
 }  // namespace

@@ -31,7 +31,6 @@ enum class CallSite {
   kRepeatChar,
   kOpenInputFile,
   kReadFileField,
-  kCloseFile,
 };
 
 // Where a failing call stands, printed as "SSSS:OOOO".

@@ -83,6 +83,9 @@ class Keyboard {
   BreakFlag& break_flag() { return break_; }
 
   // The next key text, or the empty text when none is waiting; never waits.
+  // The game itself always waits for its keys; this is the keyboard's read
+  // without a wait, kept as the one way to look at the queue and the
+  // break's place ahead of it without showing the screen.
   std::string PollKey();
   // Polls until the key text is one of `accepted` and returns it; between
   // empty polls it shows the screen and sleeps until input arrives.
@@ -97,6 +100,8 @@ class Keyboard {
   // Caps Lock on, the other locks off. A terminal cannot set the lock state,
   // so from here on the case of typed letters is inverted instead.
   void SetKeyboardLocks();
+  // Whether typed letters are inverted; only the tests ask, to tell the
+  // lock state apart from the keys it changes.
   bool letter_case_inverted() const { return letter_case_inverted_; }
 
   // Starts a tone; a pending break ends the program instead.

@@ -59,11 +59,6 @@ Cell TextScreen::CurrentCell(uint8_t code) const {
               static_cast<uint8_t>(background_ % 8), foreground_ >= kBlinkOffset};
 }
 
-void TextScreen::SetTextMode() {
-  // The screen is always the 80-column colour text screen on a terminal, so
-  // there is never a mode to change.
-}
-
 void TextScreen::ClearScreen() {
   for (auto& row : cells_) row.fill(CurrentCell(kBlank));
   AllRowsChanged();

@@ -61,7 +61,6 @@ class TextScreen {
   // again while the revision stays.
   uint64_t RowRevision(int row) const { return row_revisions_[row - 1]; }
 
-  void SetTextMode();
   void ClearScreen();
   void Locate(int row, int column);
   // Sets the foreground of cells written or blanked from now on (0..15 a

@@ -37,7 +37,6 @@ void PlayGame(console::Console& console, GameState& state) {
 }  // namespace
 
 void StartGame(console::Console& console) {
-  console.screen.SetTextMode();
   UseColours(console.screen, colours::kGameStart);
   console.screen.ClearScreen();
   console.keyboard.SetKeyboardLocks();

@@ -21,8 +21,8 @@ export const kPalette = [
   0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
   0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
 ];
-export const kGlyphWidth = 8;
-export const kGlyphHeight = 16;
+const kGlyphWidth = 8;
+const kGlyphHeight = 16;
 // The pixel rows of each cursor shape, counted from the top of the cell.
 const kCursorRows = { [kCursorShapeNumber.underline]: [14, 15], [kCursorShapeNumber.halfBlock]: [8, 15] };
 // The layers' ids, which the stylesheet animates.
