@@ -277,7 +277,11 @@ class Keyboard::LineEditor {
   }
 
   // Types blanks up to the next screen column that is a multiple of the tab
-  // width; refused when they would bring the line to its limit.
+  // width (8, 16, ...; eight blanks from such a column); refused when they
+  // would bring the line to its limit. Printed text stops one column
+  // further on, at 9, 17, ... (TextScreen::PrintText): the two are separate
+  // rules, each kept as it has always behaved, and a typed line's tabs are
+  // not meant to line up with printed columns.
   void Tab() {
     const int blanks = kTabWidth - screen_.cursor_column() % kTabWidth;
     if (line_.size() + static_cast<size_t>(blanks) >= static_cast<size_t>(kMaxLineLength)) {

@@ -12,6 +12,8 @@ constexpr int kRows = 25;
 constexpr int kColumns = 80;
 // Rows 1 to 24 scroll; row 25 never moves.
 constexpr int kScrollRows = 24;
+// Tab stops come every 8 columns: printed text's at 9, 17, ..., 73 (the
+// column after each multiple of 8), line entry's at 8, 16, ... (Keyboard).
 constexpr int kTabWidth = 8;
 // The codes that WriteChar takes as cursor moves: they change no cell.
 constexpr uint8_t kCursorRight = 28;
