@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "console/palette.h"
+
 namespace host {
 
 // How the renderer names a colour to the terminal.
@@ -19,35 +21,11 @@ enum class ColourMode {
   kDirect,
 };
 
-// A colour as red, green and blue, each 0-255.
-struct Rgb {
-  uint8_t red = 0;
-  uint8_t green = 0;
-  uint8_t blue = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using console::Rgb;
 
-constexpr int kPcColours = 16;
-
+constexpr int kPcColours = console::kPaletteColours;
 // The colours of the PC's text palette, by their numbers.
-inline constexpr std::array<Rgb, kPcColours> kPcPalette = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
+inline constexpr const auto& kPcPalette = console::kPalette;
 
 // The colour a 256-colour terminal shows for entry `index` of its fixed
 // part (16-255): the 6 x 6 x 6 cube, then the 24 greys.

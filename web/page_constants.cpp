@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/keyboard.h"
+#include "console/palette.h"
 #include "console/text_screen.h"
 #include "game/word_list.h"
 #include "web/browser_keys.h"
@@ -84,6 +85,16 @@ std::string KeysJson() {
          });
 }
 
+// The palette's colours as 0xRRGGBB numbers, in the order of their numbers.
+std::string PaletteJson() {
+  std::string json = "\"palette\":[";
+  for (const console::Rgb& colour : console::kPalette) {
+    if (json.back() != '[') json += ',';
+    json += std::to_string(colour.red << 16 | colour.green << 8 | colour.blue);
+  }
+  return json + ']';
+}
+
 }  // namespace
 
 std::string PageConstantsJson() {
@@ -95,7 +106,8 @@ std::string PageConstantsJson() {
     named_keys += name;
     named_keys += '"';
   }
-  return "{" + FrameJson() + "," + KeysJson() + ",\"namedKeys\":" + named_keys +
+  return "{" + FrameJson() + "," + KeysJson() + "," + PaletteJson() +
+         ",\"namedKeys\":" + named_keys +
          "],\"longestLine\":" + std::to_string(console::kMaxLineLength) +
          ",\"wordCount\":" + std::to_string(game::kWordCount) +
          ",\"longestWord\":" + std::to_string(game::kMaxWordLength) + ",\"wordFile\":\"" +

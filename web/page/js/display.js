@@ -15,12 +15,8 @@ import {
   attributeAt, backgroundOf, blinksIn, changedRowsOf, codeAt, foregroundOf, kAllRows, kBorder, kCellBytes, kCellCount,
   kColumns, kCursorColumn, kCursorRow, kCursorShape, kFrameSize, kRows,
 } from './frame.js';
-import { kCursorShapeNumber } from './program.js';
+import { kCursorShapeNumber, kPalette } from './program.js';
 
-export const kPalette = [
-  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-];
 const kGlyphWidth = 8;
 const kGlyphHeight = 16;
 // The pixel rows of each cursor shape, counted from the top of the cell.
