@@ -4,8 +4,8 @@
 // asks for reduced motion.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { WebGame } from './harness.mjs';
+import { after, before } from 'node:test';
+import { WebGame, test } from './harness.mjs';
 
 let game;
 before(async () => {

@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { test as nodeTest } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -24,6 +25,15 @@ export function programConstants() {
 }
 
 export const kShippedWordList = path.join(kTop, 'data/WORD.LST');
+// A browser test that hangs fails after this long instead of holding up the
+// run. The limit goes on each test, as Node.js 18's runner takes none on its
+// command line.
+const kBrowserTestTimeoutMs = 120_000;
+
+// `test` of node:test, with the browser tests' time limit.
+export function test(name, body) {
+  return nodeTest(name, { timeout: kBrowserTestTimeoutMs }, body);
+}
 
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',

@@ -7,8 +7,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { WebGame, kPageDir, kTop, oracle } from './harness.mjs';
+import { after, before } from 'node:test';
+import { WebGame, kPageDir, kTop, oracle, test } from './harness.mjs';
 
 let served; // the folder the server serves: one build, then the next
 let game;
