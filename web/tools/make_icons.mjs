@@ -1,9 +1,12 @@
 #!/usr/bin/env node
-// Makes the page's icons for a home screen or a desktop: the game's
-// double-line letter frame around "A2", drawn with the page's own font in
-// the game's colours, scaled by whole pixels so the glyphs stay sharp.
+// Makes the game's icons: the game's double-line letter frame around "A2",
+// drawn with the page's own font in the game's colours, scaled by whole
+// pixels so the glyphs stay sharp. The page's icons are for a home screen;
+// the desktop's, in the hicolor theme's sizes, go with the terminal edition.
 //
-//   node web/tools/make_icons.mjs   (writes web/page/icons/icon-192.png and icon-512.png)
+//   node web/tools/make_icons.mjs
+//   (writes web/page/icons/icon-192.png and icon-512.png, and
+//   desktop/icons/hicolor/SIZExSIZE/apps/anagramophone.png)
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -75,6 +78,14 @@ function icon(size) {
   ]);
 }
 
-const folder = path.join(kTop, 'web/page/icons');
-fs.mkdirSync(folder, { recursive: true });
-for (const size of [192, 512]) fs.writeFileSync(path.join(folder, `icon-${size}.png`), icon(size));
+const pageFolder = path.join(kTop, 'web/page/icons');
+fs.mkdirSync(pageFolder, { recursive: true });
+for (const size of [192, 512]) fs.writeFileSync(path.join(pageFolder, `icon-${size}.png`), icon(size));
+
+// 48 is the art's own size; the others are the sizes software centres and
+// launchers ask for, each a whole multiple of the art with a blue margin.
+for (const size of [48, 64, 128, 256, 512]) {
+  const folder = path.join(kTop, `desktop/icons/hicolor/${size}x${size}/apps`);
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'anagramophone.png'), icon(size));
+}
