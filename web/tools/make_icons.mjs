@@ -4,9 +4,10 @@
 // pixels so the glyphs stay sharp. The page's icons are for a home screen;
 // the desktop's, in the hicolor theme's sizes, go with the terminal edition.
 //
-//   node web/tools/make_icons.mjs
+//   node web/tools/make_icons.mjs [FOLDER]
 //   (writes web/page/icons/icon-192.png and icon-512.png, and
-//   desktop/icons/hicolor/SIZExSIZE/apps/anagramophone.png)
+//   desktop/icons/hicolor/SIZExSIZE/apps/anagramophone.png, under FOLDER,
+//   the top of the repository by default)
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -78,14 +79,15 @@ function icon(size) {
   ]);
 }
 
-const pageFolder = path.join(kTop, 'web/page/icons');
+const output = process.argv[2] ?? kTop;
+const pageFolder = path.join(output, 'web/page/icons');
 fs.mkdirSync(pageFolder, { recursive: true });
 for (const size of [192, 512]) fs.writeFileSync(path.join(pageFolder, `icon-${size}.png`), icon(size));
 
 // 48 is the art's own size; the others are the sizes software centres and
 // launchers ask for, each a whole multiple of the art with a blue margin.
 for (const size of [48, 64, 128, 256, 512]) {
-  const folder = path.join(kTop, `desktop/icons/hicolor/${size}x${size}/apps`);
+  const folder = path.join(output, `desktop/icons/hicolor/${size}x${size}/apps`);
   fs.mkdirSync(folder, { recursive: true });
   fs.writeFileSync(path.join(folder, 'anagramophone.png'), icon(size));
 }
