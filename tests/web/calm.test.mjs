@@ -7,8 +7,8 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { WebGame, kTop, oracle, programConstants } from './harness.mjs';
+import { after, before } from 'node:test';
+import { WebGame, kTop, oracle, programConstants, test } from './harness.mjs';
 
 let game;
 before(async () => {

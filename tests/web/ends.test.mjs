@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { WebGame, kPageDir, oracle } from './harness.mjs';
+import { after, before } from 'node:test';
+import { WebGame, kPageDir, oracle, test } from './harness.mjs';
 
 let served; // a copy of the built page, which the tests may spoil
 let game;

@@ -30,9 +30,11 @@ export const kShippedWordList = path.join(kTop, 'data/WORD.LST');
 // command line.
 const kBrowserTestTimeoutMs = 120_000;
 
-// `test` of node:test, with the browser tests' time limit.
-export function test(name, body) {
-  return nodeTest(name, { timeout: kBrowserTestTimeoutMs }, body);
+// `test` of node:test, with the browser tests' time limit unless the options
+// give another: every test file that opens the page takes `test` from here.
+export function test(name, optionsOrBody, body) {
+  const [options, run] = body ? [optionsOrBody, body] : [{}, optionsOrBody];
+  return nodeTest(name, { timeout: kBrowserTestTimeoutMs, ...options }, run);
 }
 
 const kTypes = {

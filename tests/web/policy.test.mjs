@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { WebGame, kPageDir, oracle } from './harness.mjs';
+import { after, before } from 'node:test';
+import { WebGame, kPageDir, oracle, test } from './harness.mjs';
 
 let game;
 before(async () => {
