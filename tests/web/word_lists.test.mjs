@@ -8,8 +8,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { WebGame, oracle } from './harness.mjs';
+import { after, before } from 'node:test';
+import { WebGame, oracle, test } from './harness.mjs';
 
 let game;
 let listFolder;
