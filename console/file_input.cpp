@@ -31,35 +31,6 @@ using ascii::kQuote;
 // that a file of any length is read in bounded memory.
 constexpr size_t kBufferSize = 128 * RecordStream::kRecordSize;
 
-// The one rule that turns an operating-system failure into a run-time error
-// code. A name that leads to nothing is a missing file; a full descriptor
-// table or memory is no room for the entry; a device that is absent or not
-// ready is "not ready"; a read-only file system refused a write; anything
-// else (permission refused, an I/O error, a directory or other file that is
-// not a regular one) is data that cannot be read.
-uint8_t CodeOfOsError(int os_error) {
-  switch (os_error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG: return error::kFileNotFound;
-    case EMFILE:
-    case ENFILE:
-    case ENOMEM: return error::kOutOfMemory;
-    case ENXIO:
-    case ENODEV:
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
-#endif
-    case EAGAIN:
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-    case EBUSY: return error::kDiskNotReady;
-    case EROFS: return error::kDiskWriteProtect;
-    default: return error::kDiskMediaError;
-  }
-}
-
 // Owns one open file descriptor and closes it when it goes.
 class Descriptor {
  public:
@@ -155,6 +126,29 @@ std::unique_ptr<ByteSource> OpenRegularFile(const fs::path& directory, std::stri
 }
 
 }  // namespace
+
+uint8_t CodeOfOsError(int os_error) {
+  switch (os_error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG: return error::kFileNotFound;
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM: return error::kOutOfMemory;
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EBUSY: return error::kDiskNotReady;
+    case EROFS: return error::kDiskWriteProtect;
+    default: return error::kDiskMediaError;
+  }
+}
 
 size_t MemorySource::Read(std::span<uint8_t> buffer) {
   const size_t count = std::min(buffer.size(), bytes_.size() - position_);

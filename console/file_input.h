@@ -96,6 +96,14 @@ std::string FieldValue(std::string_view raw);
 std::optional<std::filesystem::path> InputFilePath(const std::filesystem::path& directory,
                                                    std::string_view name);
 
+// The one rule that turns an operating-system failure into a run-time error
+// code. A name that leads to nothing is a missing file; a full descriptor
+// table or memory is no room for the entry; a device that is absent or not
+// ready is "not ready"; a read-only file system refused a write; anything
+// else (permission refused, an I/O error, a directory or other file that is
+// not a regular one) is data that cannot be read.
+uint8_t CodeOfOsError(int os_error);
+
 // Opens the file that `name` stands for and hands over its bytes from the
 // start. A failure ends the program through FatalError, as an open fails.
 using FileOpener = std::function<std::unique_ptr<ByteSource>(std::string_view name)>;

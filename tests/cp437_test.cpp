@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,32 @@ TEST(Cp437Test, EveryStandInIsPrintableAndAsciiStandsForItself) {
       EXPECT_EQ(glyph.unicode, static_cast<char32_t>(code));
     }
   }
+}
+
+// The one character that `utf8` holds, or -1 when it holds anything else.
+int32_t DecodeOne(const std::string& utf8) {
+  if (utf8.empty()) return -1;
+  const auto lead = static_cast<uint8_t>(utf8[0]);
+  const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (utf8.size() != length) return -1;
+  int32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) value = (value << 6) | (utf8[i] & 0x3F);
+  return value;
+}
+
+// Every code comes back from its Unicode form, and its UTF-8 text is that
+// form; the blank codes 0 and 255 come back as 32, the blank that is typed,
+// and the no-break space types 255.
+TEST(Cp437Test, EveryCodeRoundTripsThroughItsUnicodeFormBarTheBlanks) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const char32_t unicode = glyphs::GlyphOf(static_cast<uint8_t>(code)).unicode;
+    EXPECT_EQ(DecodeOne(glyphs::Utf8Of(static_cast<uint8_t>(code))), static_cast<int32_t>(unicode));
+    const bool blank = code == 0 || code == 0xFF;
+    EXPECT_EQ(glyphs::CodeOfUnicode(unicode), blank ? ' ' : code);
+  }
+  EXPECT_EQ(glyphs::CodeOfUnicode(U'\u00A0'), 0xFF);
+  EXPECT_EQ(glyphs::CodeOfUnicode(U'\u20AC'), -1);  // the euro sign is not in the set
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -263,6 +264,28 @@ TEST(FileInputTest, OpenFailuresReportTheirCodesAndLeaveNothingOpen) {
     EXPECT_EQ(ErrorCodeOf([&] { files.OpenInputFile(c.number, c.file); }), c.code);
     EXPECT_EQ(files.IsOpen(c.number), was_open);
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
+  }
+}
+
+// Each operating-system failure of opening or reading gives the code of its
+// kind; a file the player may not read, which no test can make while it runs
+// as the superuser, is data that cannot be read.
+TEST(FileInputTest, OperatingSystemFailuresGiveTheCodeOfTheirKind) {
+  struct Case {
+    int os_error;
+    int code;
+  } const kCases[] = {
+      {ENOENT, error::kFileNotFound},       {ENOTDIR, error::kFileNotFound},
+      {ENAMETOOLONG, error::kFileNotFound}, {EMFILE, error::kOutOfMemory},
+      {ENFILE, error::kOutOfMemory},        {ENOMEM, error::kOutOfMemory},
+      {ENXIO, error::kDiskNotReady},        {EAGAIN, error::kDiskNotReady},
+      {EBUSY, error::kDiskNotReady},        {EROFS, error::kDiskWriteProtect},
+      {EACCES, error::kDiskMediaError},     {EPERM, error::kDiskMediaError},
+      {EIO, error::kDiskMediaError},        {EISDIR, error::kDiskMediaError},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::strerror(c.os_error));
+    EXPECT_EQ(console::CodeOfOsError(c.os_error), c.code);
   }
 }
 

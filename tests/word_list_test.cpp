@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/fatal_error.h"
 #include "headless_host.h"
 #include "screen_dump.h"
 #include "temp_dir.h"
@@ -99,6 +102,25 @@ TEST(WordListTest, LoadsTheFirst350FieldsOrEndsWithTheReport) {
     for (const auto& [entry, word] : c.entries)
       EXPECT_EQ(run.state.word_list[entry - 1], word) << "entry " << entry;
   }
+}
+
+// A word file the player may not read ends the load with the report of
+// data that cannot be read, and the plain words that explain it; an opener
+// that answers as a refused open does needs no file system, nor a user that
+// the system would refuse.
+TEST(WordListTest, AFileThatMayNotBeReadEndsWithTheDiskMediaReport) {
+  RecordingHost host;
+  console::Console console(host, [](std::string_view) -> std::unique_ptr<console::ByteSource> {
+    console::FatalError(console::CodeOfOsError(EACCES), console::CallSite::kOpenInputFile);
+  });
+  GameState state;
+  const console::ProgramEnd end =
+      console.Run([&](console::Console& c) { game::LoadWordList(c, state); });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(testing_support::RowText(console.screen, 5), "Disk Media Error at address 2000:0010");
+  EXPECT_EQ(game::WordListFailureReason(console::error::kDiskMediaError)
+                .rfind("it cannot be read as a file;", 0),
+            0u);
 }
 
 TEST(WordListTest, ShowsTheLoadingLinesBeforeReading) {
