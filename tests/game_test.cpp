@@ -245,6 +245,27 @@ Did you type your name correctly?
 Press Y for YES or N for NO.)"));
 }
 
+// The confirmation takes Y and N of either case: with the game's Caps Lock
+// on, a small y typed arrives as Y and Shift+Y as y.
+TEST_F(GameTest, TheNameIsConfirmedOrRefusedWithALetterOfEitherCase) {
+  struct Case {
+    const char* reply;
+    bool confirmed;
+  } const kCases[] = {{"y", true}, {"Y", true}, {"n", false}, {"N", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.reply);
+    Session session(dir_.path());
+    session.host.Type("x pat\r");
+    session.host.Type(c.reply);
+    EXPECT_FALSE(session.Play());
+    if (c.confirmed) {
+      EXPECT_EQ(session.Text(), kFirstTurnScreen);
+    } else {
+      EXPECT_EQ(session.Text(), Screen("\nType your name and press the <ENTER> key:"));
+    }
+  }
+}
+
 TEST_F(GameTest, TurnShowsTheScrambledLettersInTheFrameAndWaitsForTheAnswer) {
   Session session(dir_.path());
   session.StartFirstGame("pat");
