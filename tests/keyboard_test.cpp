@@ -276,59 +276,85 @@ TEST_F(KeyboardTest, PromptTabRunsToTheNextTabStop) {
   EXPECT_EQ(RowText(screen_, 1), "a       x");
 }
 
-TEST_F(KeyboardTest, TypingWrapsAtColumn80AndLeftGoesBack) {
-  // The prompt takes column 1, so the 80th character starts row 2.
-  const std::string typed(80, 'a');
-  EXPECT_EQ(Read({typed, kLeft, kLeft, "X\r"}), std::string(78, 'a') + "Xa");
-  EXPECT_EQ(Rows(screen_, 1, 3), " " + std::string(78, 'a') + "X\na\n");
-  EXPECT_EQ(Cursor(), std::make_pair(3, 1));
-}
-
-TEST_F(KeyboardTest, RightWrapsToTheNextRow) {
-  const std::string typed(80, 'a');
-  EXPECT_EQ(Read({typed, kLeft, kLeft, kRight, "X\r"}), std::string(79, 'a') + "X");
-  EXPECT_EQ(Rows(screen_, 1, 2), " " + std::string(79, 'a') + "\nX");
-}
-
-TEST_F(KeyboardTest, EnterOnAnEarlierRowEndsTheLineFromThatRow) {
-  const std::string typed(85, 'a');
-  std::vector<std::string> keys = {typed};
-  for (int i = 0; i < 10; ++i) keys.push_back(kLeft);
-  keys.push_back("\r");
-  EXPECT_EQ(Read(keys), typed);
-  EXPECT_EQ(Cursor(), std::make_pair(2, 1));
-}
-
-TEST_F(KeyboardTest, InsertRedrawCarriesTheLineOverToTheNextRow) {
+// A line longer than its row wraps, and every edit that redraws it keeps
+// the rows, the cursor and the field in step, on the top rows and on the
+// bottom scrolling row, where a wrap scrolls the line up.
+TEST_F(KeyboardTest, EditsOfAWrappedOrScrolledLineKeepRowsAndCursorInStep) {
   const std::string a70(70, 'a');
-  EXPECT_EQ(Read({a70 + std::string(15, 'b'), std::string(15, '\x1d'), kIns, "XY", "Z\r"}),
-            a70 + "XYZ" + std::string(15, 'b'));
-  EXPECT_EQ(Rows(screen_, 1, 3),
-            " " + a70 + "XYZ" + std::string(6, 'b') + "\n" + std::string(9, 'b') + "\n");
-}
-
-TEST_F(KeyboardTest, DeleteRedrawOverTwoRowsBlanksTheLastCell) {
   const std::string a79(79, 'a');
-  EXPECT_EQ(Read({a79 + "bcdefg", std::string(6, '\x1d'), "\bX\r"}), a79.substr(1) + "Xcdefg");
-  EXPECT_EQ(Rows(screen_, 1, 3), " " + a79.substr(1) + "X\ncdefg\n");
-}
-
-TEST_F(KeyboardTest, EscapeAfterAScrollClearsTheWholeLine) {
-  screen_.Locate(24, 1);
-  // The 79th character fills row 24 and scrolls; the line now starts on row 23.
-  EXPECT_EQ(Read({std::string(85, 'a'), "\x1bX\r"}), "X");
-  EXPECT_EQ(Rows(screen_, 23, 25), " X\n\n");
-  EXPECT_EQ(Cursor(), std::make_pair(24, 1));
-}
-
-TEST_F(KeyboardTest, InsertRedrawThatScrollsReturnsAfterTheInsertedCharacter) {
-  screen_.Locate(24, 1);
-  // 78 characters end at column 79; the redraw of the last two reaches
-  // column 80 and scrolls.
-  EXPECT_EQ(Read({std::string(78, 'a'), kLeft, kLeft, kIns, "XY\r"}),
-            std::string(76, 'a') + "XYaa");
-  EXPECT_EQ(Rows(screen_, 23, 24), " " + std::string(76, 'a') + "XYa\na");
-  EXPECT_EQ(Cursor(), std::make_pair(24, 1));
+  std::vector<std::string> enter_after_ten_lefts = {std::string(85, 'a')};
+  for (int i = 0; i < 10; ++i) enter_after_ten_lefts.push_back(kLeft);
+  enter_after_ten_lefts.push_back("\r");
+  struct Case {
+    const char* name;
+    int start_row;
+    std::vector<std::string> keys;
+    std::string field;
+    int first_row;  // the rows shown from first_row on, when `rows` is given
+    std::optional<std::string> rows;
+    std::optional<std::pair<int, int>> cursor;
+  } const kCases[] = {
+      // The prompt takes column 1, so the 80th character starts row 2.
+      {"typing wraps at column 80 and Left goes back",
+       1,
+       {std::string(80, 'a'), kLeft, kLeft, "X\r"},
+       std::string(78, 'a') + "Xa",
+       1,
+       " " + std::string(78, 'a') + "X\na\n",
+       std::make_pair(3, 1)},
+      {"Right wraps to the next row",
+       1,
+       {std::string(80, 'a'), kLeft, kLeft, kRight, "X\r"},
+       std::string(79, 'a') + "X",
+       1,
+       " " + std::string(79, 'a') + "\nX\n",
+       std::nullopt},
+      {"Enter on an earlier row ends the line from that row", 1, enter_after_ten_lefts,
+       std::string(85, 'a'), 1, std::nullopt, std::make_pair(2, 1)},
+      {"an insert's redraw carries the line over to the next row",
+       1,
+       {a70 + std::string(15, 'b'), std::string(15, '\x1d'), kIns, "XY", "Z\r"},
+       a70 + "XYZ" + std::string(15, 'b'),
+       1,
+       " " + a70 + "XYZ" + std::string(6, 'b') + "\n" + std::string(9, 'b') + "\n",
+       std::nullopt},
+      {"a delete's redraw over two rows blanks the last cell",
+       1,
+       {a79 + "bcdefg", std::string(6, '\x1d'), "\bX\r"},
+       a79.substr(1) + "Xcdefg",
+       1,
+       " " + a79.substr(1) + "X\ncdefg\n",
+       std::nullopt},
+      // The 79th character fills row 24 and scrolls; the line now starts on row 23.
+      {"Escape after a scroll clears the whole line",
+       24,
+       {std::string(85, 'a'), "\x1bX\r"},
+       "X",
+       23,
+       " X\n\n",
+       std::make_pair(24, 1)},
+      // 78 characters end at column 79; the redraw of the last two reaches
+      // column 80 and scrolls.
+      {"an insert's redraw that scrolls returns after the inserted character",
+       24,
+       {std::string(78, 'a'), kLeft, kLeft, kIns, "XY\r"},
+       std::string(76, 'a') + "XYaa",
+       23,
+       " " + std::string(76, 'a') + "XYa\na\n",
+       std::make_pair(24, 1)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    screen_.ClearScreen();
+    screen_.Locate(c.start_row, 1);
+    EXPECT_EQ(Read(c.keys), c.field);
+    if (c.rows) {
+      EXPECT_EQ(Rows(screen_, c.first_row, c.first_row + 2), *c.rows);
+    }
+    if (c.cursor) {
+      EXPECT_EQ(Cursor(), *c.cursor);
+    }
+  }
 }
 
 TEST_F(KeyboardTest, LineIsLimitedTo255Characters) {
