@@ -218,6 +218,32 @@ TEST(TerminalE2eTest, EscdelaySetsThePauseThatTellsALoneEscape) {
   EXPECT_FALSE(session.screen().Shows("AX"));
 }
 
+// Once the last column of a row is written, a terminal's cursor stands
+// where only the terminal knows (xterm-like ones hold it on that column
+// until the next character). The name line wraps there: Backspace must take
+// the cursor back to the last column and the next letter must land on it.
+TEST(TerminalE2eTest, ANameLineThatWrapsIsEditedWhereTheModelHasIt) {
+  TerminalSession session;
+  GoToNameEntry(session);
+  // The prompt's blank takes column 1 of row 3; 79 letters fill the row.
+  session.Send(std::string(79, 'a'));
+  ASSERT_TRUE(session.WaitFor(" " + std::string(79, 'A')));
+  session.Settle(100ms);
+  EXPECT_EQ(std::make_pair(session.screen().cursor_row(), session.screen().cursor_column()),
+            std::make_pair(4, 1));
+  session.Send("\x7f");
+  session.Settle(300ms);
+  EXPECT_EQ(session.screen().RowText(3), " " + std::string(78, 'A'));
+  EXPECT_EQ(std::make_pair(session.screen().cursor_row(), session.screen().cursor_column()),
+            std::make_pair(3, 80));
+  session.Send("z");
+  ASSERT_TRUE(session.WaitFor(" " + std::string(78, 'A') + "Z"));
+  session.Settle(100ms);
+  EXPECT_EQ(session.screen().RowText(4), "");
+  EXPECT_EQ(std::make_pair(session.screen().cursor_row(), session.screen().cursor_column()),
+            std::make_pair(4, 1));
+}
+
 TEST(TerminalE2eTest, CtrlCInLineEntryEndsWithBreak) {
   TerminalSession session;
   GoToNameEntry(session);
