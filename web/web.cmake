@@ -50,6 +50,11 @@ target_link_options(anagramophone_web PRIVATE
 # (with the font) inline, written by web/tools/assemble_page.mjs; beside it
 # the wasm, the shipped word list and the files a browser asks for later.
 set(ANAGRAMOPHONE_PAGE_SOURCE ${PROJECT_SOURCE_DIR}/web/page)
+# The shipped word list, which the page holds under its own name: the name
+# the game opens, which the page asks for (whole games in the browser tests
+# fail if the two part).
+set(ANAGRAMOPHONE_WORD_LIST ${PROJECT_SOURCE_DIR}/data/WORD.LST)
+get_filename_component(ANAGRAMOPHONE_WORD_FILE_NAME ${ANAGRAMOPHONE_WORD_LIST} NAME)
 file(GLOB_RECURSE ANAGRAMOPHONE_INLINED_FILES CONFIGURE_DEPENDS
      ${ANAGRAMOPHONE_PAGE_SOURCE}/index.html ${ANAGRAMOPHONE_PAGE_SOURCE}/style.css
      ${ANAGRAMOPHONE_PAGE_SOURCE}/js/*.js ${ANAGRAMOPHONE_PAGE_SOURCE}/fonts/*.bin)
@@ -69,9 +74,9 @@ add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E env ESBUILD=${ESBUILD}
     ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${ANAGRAMOPHONE_PAGE_SOURCE}/index.html
     ${ANAGRAMOPHONE_PAGE_DIR}/index.html ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.js ${ANAGRAMOPHONE_FIRST_SCREEN}
-    ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.wasm ${PROJECT_SOURCE_DIR}/data/WORD.LST
+    ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.wasm ${ANAGRAMOPHONE_WORD_LIST}
   DEPENDS anagramophone_web ${ANAGRAMOPHONE_FIRST_SCREEN} ${ANAGRAMOPHONE_INLINED_FILES}
-    ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${PROJECT_SOURCE_DIR}/data/WORD.LST)
+    ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${ANAGRAMOPHONE_WORD_LIST})
 
 file(GLOB_RECURSE ANAGRAMOPHONE_PAGE_FILES CONFIGURE_DEPENDS
      RELATIVE ${ANAGRAMOPHONE_PAGE_SOURCE} ${ANAGRAMOPHONE_PAGE_SOURCE}/*)
@@ -86,11 +91,11 @@ endforeach()
 add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/anagramophone.wasm
   COMMAND ${CMAKE_COMMAND} -E copy ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.wasm ${ANAGRAMOPHONE_PAGE_DIR}/anagramophone.wasm
   DEPENDS anagramophone_web)
-add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/WORD.LST ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST
-  DEPENDS ${PROJECT_SOURCE_DIR}/data/WORD.LST)
-list(APPEND ANAGRAMOPHONE_PAGE_FILES index.html anagramophone.wasm WORD.LST)
-list(APPEND ANAGRAMOPHONE_PAGE_OUTPUTS ${ANAGRAMOPHONE_PAGE_DIR}/anagramophone.wasm ${ANAGRAMOPHONE_PAGE_DIR}/WORD.LST)
+add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/${ANAGRAMOPHONE_WORD_FILE_NAME}
+  COMMAND ${CMAKE_COMMAND} -E copy ${ANAGRAMOPHONE_WORD_LIST} ${ANAGRAMOPHONE_PAGE_DIR}/${ANAGRAMOPHONE_WORD_FILE_NAME}
+  DEPENDS ${ANAGRAMOPHONE_WORD_LIST})
+list(APPEND ANAGRAMOPHONE_PAGE_FILES index.html anagramophone.wasm ${ANAGRAMOPHONE_WORD_FILE_NAME})
+list(APPEND ANAGRAMOPHONE_PAGE_OUTPUTS ${ANAGRAMOPHONE_PAGE_DIR}/anagramophone.wasm ${ANAGRAMOPHONE_PAGE_DIR}/${ANAGRAMOPHONE_WORD_FILE_NAME})
 add_custom_target(web_page ALL DEPENDS ${ANAGRAMOPHONE_PAGE_OUTPUTS})
 
 # The service worker that keeps the page playable offline: written last,
