@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "console/host.h"
 #include "console/keyboard.h"
 #include "console/palette.h"
 #include "console/text_screen.h"
@@ -85,6 +86,14 @@ std::string KeysJson() {
          });
 }
 
+// The tones' numbers, as the host hands them to the page.
+std::string TonesJson() {
+  return "\"tone\":" + ObjectOf({
+                           {"beep", static_cast<int>(console::Tone::kBeep)},
+                           {"refusal", static_cast<int>(console::Tone::kRefusal)},
+                       });
+}
+
 // The palette's colours as 0xRRGGBB numbers, in the order of their numbers.
 std::string PaletteJson() {
   std::string json = "\"palette\":[";
@@ -106,7 +115,7 @@ std::string PageConstantsJson() {
     named_keys += name;
     named_keys += '"';
   }
-  return "{" + FrameJson() + "," + KeysJson() + "," + PaletteJson() +
+  return "{" + FrameJson() + "," + KeysJson() + "," + TonesJson() + "," + PaletteJson() +
          ",\"namedKeys\":" + named_keys +
          "],\"longestLine\":" + std::to_string(console::kMaxLineLength) +
          ",\"wordCount\":" + std::to_string(game::kWordCount) +

@@ -1,10 +1,11 @@
 // The program's constants the page needs (web/page_constants.h), as the
 // build recorded them from the program (web/tools/record_first_screen.mjs):
 // the frame's layout, a cell's attribute bits, the cursor shapes, the key
-// table's packed answer and modifier bits, the 16 colours of the palette,
-// the longest line that line entry keeps, the word file's name, how many
-// words the game reads from it and the most letters a word has. The
-// page takes each of them from here, so none is written twice.
+// table's packed answer and modifier bits, the tones' numbers, the 16
+// colours of the palette, the longest line that line entry keeps, the word
+// file's name, how many words the game reads from it and the most letters a
+// word has. The page takes each of them from here, so none is written
+// twice.
 /* global ANAGRAMOPHONE_CONSTANTS */
 
 export const {
@@ -13,6 +14,7 @@ export const {
   cursorShape: kCursorShapeNumber,
   keyAnswer: kKeyAnswer,
   modifier: kModifier,
+  tone: kTone,
   palette: kPalette,
   longestLine: kLongestLine,
   wordFile: kWordFile,

@@ -8,12 +8,14 @@
 // dropped, so that a flood of keys sounds as one run of tones, never as a
 // stack of them at once.
 
-// Tone numbers as the host sends them (console::Tone): the beep of code 7
-// and the line editor's refusal.
-const kTones = [
-  { hertz: 800, seconds: 0.25 },
-  { hertz: 400, seconds: 0.08 },
-];
+import { kTone } from './program.js';
+
+// Each tone by the number the host sends for it: the beep of code 7 and the
+// line editor's refusal.
+const kTones = {
+  [kTone.beep]: { hertz: 800, seconds: 0.25 },
+  [kTone.refusal]: { hertz: 400, seconds: 0.08 },
+};
 const kVolume = 0.08;
 // How long the context stays open after the last tone has ended: a run of
 // refusals while typing shares one.
