@@ -1,11 +1,17 @@
-// The page for a player who cannot see the screen or wants no motion: what
-// the live region announces, read through the accessibility tree at each
-// step of a whole game, and a cursor that stops blinking when the system
-// asks for reduced motion.
+// The page for a player who cannot see the screen, uses the keyboard alone
+// or wants no motion: what the live region announces, read through the
+// accessibility tree at each step of a whole game; every control reached
+// and left by keyboard; no violation that axe-core finds, on a desktop or
+// a phone; and a cursor that stops blinking when the system asks for
+// reduced motion.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import { after, before } from 'node:test';
-import { WebGame, test } from './harness.mjs';
+import { WebGame, oracle, test } from './harness.mjs';
+
+const kAxeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 let game;
 before(async () => {
@@ -103,7 +109,9 @@ function cursorLayer() {
   return game.page.evaluate(() => {
     const layer = document.getElementById('screen-cursor');
     const cell = window.anagramophone.cursor();
-    const pixels = layer.getContext('2d').getImageData((cell.col - 1) * 8, (cell.row - 1) * 16 + 14, 8, 2).data;
+    const scale = layer.width / 640; // the layer may hold the screen magnified
+    const pixels = layer.getContext('2d')
+      .getImageData((cell.col - 1) * 8 * scale, ((cell.row - 1) * 16 + 14) * scale, 8 * scale, 2 * scale).data;
     return {
       shown: getComputedStyle(layer).display !== 'none' && getComputedStyle(layer).opacity === '1',
       blinks: layer.getAnimations().filter((animation) => animation.playState === 'running').length,
@@ -125,4 +133,90 @@ test('with reduced motion the cursor stands still, and blinks again without', as
   await game.page.emulateMedia({ reducedMotion: 'reduce' });
   await game.page.waitForFunction(() => document.getElementById('screen-cursor').getAnimations().length === 0);
   assert.deepEqual(await cursorLayer(), { shown: true, blinks: 0, underline: true });
+});
+
+// The id (or the text) of the element that has the focus.
+function focused() {
+  return game.page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
+}
+
+test('every control is reached and left by keyboard; Tab keeps its meaning in a typed line', async () => {
+  await game.open();
+  const press = async (key) => {
+    await game.page.keyboard.press(key);
+    await game.idle();
+  };
+  assert.equal(await focused(), 'key-input', 'the game has the keys from the start');
+  // Asked for well before it comes: the browser takes the chooser over only
+  // once it is asked for.
+  const chooser = game.page.waitForEvent('filechooser');
+  // At the title Tab leaves the game for the controls, and takes no key.
+  const kControls = ['break-button', 'word-file-button', 'random-deal'];
+  const order = [];
+  for (const _ of kControls) {
+    await press('Tab');
+    order.push(await focused());
+  }
+  assert.deepEqual(order, kControls);
+  await press('Shift+Tab');
+  await press('Enter');
+  await chooser;
+  await press('Shift+Tab');
+  await press('Shift+Tab');
+  assert.equal(await focused(), 'key-input', 'Shift+Tab goes back to the game');
+  assert.deepEqual(await game.screen(), oracle('')[0]);
+
+  // In a typed line Tab types its blanks, and Shift+Tab still leaves.
+  await game.play('x j{Tab}');
+  assert.equal(await focused(), 'key-input');
+  assert.deepEqual(await game.screen(), oracle('x j{Tab}')[0]);
+  await press('Shift+Tab');
+  assert.equal(await focused(), kControls.at(-1), 'Shift+Tab goes to the last control');
+  assert.deepEqual(await game.screen(), oracle('x j{Tab}')[0]);
+  for (const _ of kControls) await press('Shift+Tab');
+  assert.equal(await focused(), 'key-input');
+  await game.play('o');
+  assert.deepEqual(await game.screen(), oracle('x j{Tab}o')[0]);
+
+  // The page says how, beside the screen.
+  const hint = game.page.locator('#keyboard-hint');
+  assert.equal(await hint.isVisible(), true);
+  assert.match(await hint.textContent(), /Shift\+Tab/);
+});
+
+// What axe-core finds wrong with the page as it stands, as
+// "rule (impact): element" lines; its experimental rules too, among which
+// is the one that a name must hold the label a control shows.
+async function axeViolations(page) {
+  await page.evaluate(kAxeSource);
+  return page.evaluate(async () => {
+    const experimental = window.axe.getRules(['experimental']).map((rule) => [rule.ruleId, { enabled: true }]);
+    const { violations } = await window.axe.run(document, { rules: Object.fromEntries(experimental) });
+    return violations.flatMap((violation) =>
+      violation.nodes.map((node) => `${violation.id} (${violation.impact}): ${node.target.join(' ')}`));
+  });
+}
+
+// The title, a line being typed, and the end with its button to start
+// again, on a desktop window and on a phone held either way.
+test('axe-core finds no violation on any screen, desktop and phone', async () => {
+  const kPhone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  const windows = [
+    ['desktop', null],
+    ['phone upright', { viewport: { width: 390, height: 844 }, ...kPhone }],
+    ['phone sideways', { viewport: { width: 844, height: 390 }, ...kPhone }],
+  ];
+  for (const [name, context] of windows) {
+    const page = context ? await WebGame.launch({ context }) : game;
+    try {
+      await page.open();
+      for (const [screen, keys] of [['title', ''], ['typing a line', 'x jo'], ['the end', '{Control+Pause}']]) {
+        await page.play(keys);
+        assert.deepEqual(await axeViolations(page.page), [], `${name}, ${screen}`);
+      }
+      assert.equal(await page.page.isVisible('#restart-button'), true);
+    } finally {
+      if (page !== game) await page.close();
+    }
+  }
 });

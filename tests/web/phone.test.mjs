@@ -1,6 +1,7 @@
-// The page on a phone held sideways: the 80 x 25 screen fits and stays
-// crisp, a row of finger-sized buttons gives the keys a phone keyboard
-// lacks, and what the on-screen keyboard types arrives as keys.
+// The page on a phone held sideways: the 80 x 25 screen fits in the
+// palette's colours, finger-sized buttons beside it give the keys a phone
+// keyboard lacks, each named as it reads, and what the on-screen keyboard
+// types arrives as keys.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -24,31 +25,34 @@ after(async () => {
   await game?.close();
 });
 
-test('the screen fits a phone held sideways, crisp, with a row of keys', async () => {
+test('the screen fits a phone held sideways, in the palette, with the keys beside it', async () => {
   await game.open();
   const layout = await game.page.evaluate(() => {
     const box = (element) => element.getBoundingClientRect().toJSON();
     return {
       screen: box(document.getElementById('screen')),
       buttons: Array.from(document.querySelectorAll('#touch-keys button'), (button) =>
-        ({ name: button.getAttribute('aria-label'), ...box(button) })),
+        ({ name: button.getAttribute('aria-label') ?? button.textContent, ...box(button) })),
       width: window.innerWidth,
       height: window.innerHeight,
     };
   });
   assert.deepEqual(layout.buttons.map((button) => button.name),
-    ['Escape', 'Left', 'Right', 'Insert', 'Delete', 'End', 'Control End', 'Control Break']);
+    ['Esc', 'Left', 'Right', 'Ins', 'Del', 'End', 'Ctrl+End', 'Ctrl+Break']);
   const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= layout.width && box.bottom <= layout.height;
   for (const button of layout.buttons) {
     assert.ok(button.width >= kFingerPx && button.height >= kFingerPx, `${button.name} is finger-sized`);
     assert.ok(inside(button), `${button.name} is on the screen`);
-    assert.ok(button.top >= layout.screen.bottom || button.bottom <= layout.screen.top, `${button.name} is off the game's screen`);
+    const apart = button.top >= layout.screen.bottom || button.bottom <= layout.screen.top ||
+      button.left >= layout.screen.right || button.right <= layout.screen.left;
+    assert.ok(apart, `${button.name} is off the game's screen`);
   }
   assert.ok(inside(layout.screen), 'the game screen is within the window');
   assert.ok(Math.abs(layout.screen.width / layout.screen.height - 640 / 400) < 0.01, 'the aspect is kept');
 
-  // Crisp: in the screenshot the game's screen holds only palette colours,
-  // no blend of two.
+  // In the screenshot the game's screen holds the palette's colours, and
+  // where the scale smooths an edge, a blend of one with the black behind
+  // the title: never a colour of another hue.
   const image = await game.page.screenshot();
   if (process.env.ANAGRAMOPHONE_SCREENSHOTS) fs.writeFileSync(path.join(process.env.ANAGRAMOPHONE_SCREENSHOTS, 'phone.png'), image);
   const shot = decodePng(image);
@@ -60,7 +64,11 @@ test('the screen fits a phone held sideways, crisp, with a row of keys', async (
       colours.add((shot.rgba[at] << 16) | (shot.rgba[at + 1] << 8) | shot.rgba[at + 2]);
     }
   }
-  assert.deepEqual([...colours].filter((colour) => !kPalette.includes(colour)), []);
+  const channels = (rgb) => [rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff];
+  const hueOf = (rgb) => channels(rgb).map((value) => value / Math.max(...channels(rgb)));
+  const blendOfPalette = (colour) => colour === 0 || kPalette.some((entry) =>
+    entry !== 0 && hueOf(entry).every((value, index) => Math.abs(value - hueOf(colour)[index]) < 0.05));
+  assert.deepEqual([...colours].filter((colour) => !blendOfPalette(colour)), []);
   assert.ok(colours.size >= 2, 'the title shows');
 });
 
@@ -74,7 +82,7 @@ test('the on-screen keyboard types and the buttons edit the line and break', asy
     await game.idle();
   };
   const tap = async (name) => {
-    await page.tap(`#touch-keys button[aria-label="${name}"]`);
+    await page.getByRole('button', { name, exact: true }).tap();
     await game.idle();
   };
   const line = async () => (await game.screen()).rows[2].trimEnd();
@@ -87,11 +95,11 @@ test('the on-screen keyboard types and the buttons edit the line and break', asy
     // [button, the line after it, the cursor's column after it]
     ['Left', ' JOHN', 5],
     ['Left', ' JOHN', 4],
-    ['Delete', ' JON', 4],
+    ['Del', ' JON', 4],
     ['End', ' JON', 5],
     ['Left', ' JON', 4],
     ['Right', ' JON', 5],
-    ['Escape', '', 2],
+    ['Esc', '', 2],
   ];
   for (const [name, text, col] of steps) {
     await tap(name);
@@ -100,14 +108,14 @@ test('the on-screen keyboard types and the buttons edit the line and break', asy
   }
   await type('jon');
   await tap('Left');
-  await tap('Insert');
+  await tap('Ins');
   assert.equal((await game.screen()).cursor.shape, 'half-block', 'Insert switches to insert mode');
   await type('h');
   assert.equal(await line(), ' JOHN');
   await tap('Left');
-  await tap('Control End');
+  await tap('Ctrl+End');
   assert.equal(await line(), ' JO');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'key-input', 'the keyboard stays up');
-  await tap('Control Break');
+  await tap('Ctrl+Break');
   assert.notEqual((await game.screen()).ended, null);
 });

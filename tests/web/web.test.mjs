@@ -268,10 +268,17 @@ test('after the end the page starts the game again without reloading', async () 
   assert.equal(programRequests.length, 1);
 });
 
-// The screen with a strip of the border around it, as the page shows it.
+// The screen with a strip of the border around it, as the page shows it:
+// as much of the strip as the screen's surroundings hold, where the screen
+// reaches the edge of its room.
 async function screenshotOfScreen(page) {
   const box = await page.locator('#screen').boundingBox();
-  const clip = { x: box.x - kBorderStrip, y: box.y - kBorderStrip, width: box.width + 2 * kBorderStrip, height: box.height + 2 * kBorderStrip };
+  const room = await page.locator('#screen-area').boundingBox();
+  const left = Math.max(box.x - kBorderStrip, room.x);
+  const top = Math.max(box.y - kBorderStrip, room.y);
+  const right = Math.min(box.x + box.width + kBorderStrip, room.x + room.width);
+  const bottom = Math.min(box.y + box.height + kBorderStrip, room.y + room.height);
+  const clip = { x: left, y: top, width: right - left, height: bottom - top };
   return decodePng(await page.screenshot({ clip }));
 }
 
@@ -305,11 +312,10 @@ test('the title, the instructions and a name being typed look as stored', async 
   await game.page.emulateMedia({ reducedMotion: null });
 });
 
-// The screen is scaled to the window by whole pixels: the controls below it
-// must hold their place from the first frame, or the screen would show at
-// another scale until they came. The page arrives in two parts here, with
-// frames between them, and the window fits the screen twice over without
-// the controls, once with them.
+// The screen is scaled to the room the controls leave it: they must hold
+// their place from the first frame, or the screen would show at another
+// scale until they came. The page arrives in two parts here, with frames
+// between them.
 test('the screen keeps its size from the first frame while the page is still arriving', async () => {
   const held = await WebGame.launch({ context: { viewport: { width: 1280, height: 800 } }, holdPageMs: 500 });
   try {
@@ -323,7 +329,11 @@ test('the screen keeps its size from the first frame while the page is still arr
       requestAnimationFrame(record);
     });
     await held.open();
-    assert.deepEqual(await held.page.evaluate(() => [...window.shownSizes]), ['640px by 400px']);
+    const shown = await held.page.evaluate(() => {
+      const style = document.getElementById('screen').style;
+      return { sizes: [...window.shownSizes], last: `${style.width} by ${style.height}` };
+    });
+    assert.deepEqual(shown.sizes, [shown.last]);
     assert.deepEqual(held.errors, []);
   } finally {
     await held.close();

@@ -25,6 +25,10 @@ const kCursorRows = { [kCursorShapeNumber.underline]: [14, 15], [kCursorShapeNum
 const kBlinkLayerId = 'screen-blink';
 const kCursorLayerId = 'screen-cursor';
 
+// Whole device pixels per font pixel are used when they fill at least this
+// much of what a scale by any number would.
+const kWholePixelsFill = 0.9;
+
 // How long nextPaint waits for a frame that may never come: a hidden page
 // paints none.
 const kPaintWaitMs = 100;
@@ -54,7 +58,14 @@ export class Display {
     this.canvas = canvas;
     this.surround = surround;
     this.glyphs = glyphs;
-    this.context = canvas.getContext('2d', { alpha: false });
+    // The cells are drawn at one pixel per font pixel on a canvas of their
+    // own, and copied onto the shown canvas, which may hold them magnified.
+    this.source = document.createElement('canvas');
+    this.source.width = canvas.width;
+    this.source.height = canvas.height;
+    this.context = this.source.getContext('2d', { alpha: false });
+    this.view = canvas.getContext('2d', { alpha: false });
+    this.magnification = 1; // shown canvas pixels per font pixel
     // One row of cells is drawn here at a time, then put on the canvas.
     this.rowImage = this.context.createImageData(kColumns * kGlyphWidth, kGlyphHeight);
     this.pixels = new Uint32Array(this.rowImage.data.buffer);
@@ -80,6 +91,17 @@ export class Display {
     new ResizeObserver(() => this.resize()).observe(surround);
     // Zooming changes the device pixel ratio, and fires resize.
     window.addEventListener('resize', () => this.resize());
+    this.followPixelRatio();
+  }
+
+  // Sizes the screen again whenever the device pixel ratio changes, as when
+  // the window moves to another monitor, which fires no resize.
+  followPixelRatio() {
+    const ratio = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    ratio.addEventListener('change', () => {
+      this.resize();
+      this.followPixelRatio();
+    }, { once: true });
   }
 
   // A transparent canvas of the screen's size right over it, hidden until
@@ -148,6 +170,28 @@ export class Display {
     const dirtyRows = this.dirtyRows;
     this.dirtyRows = 0;
     this.paintCursor();
+    this.paintRows(dirtyRows);
+    this.present(dirtyRows);
+    this.blinkLayer.hidden = this.blinkRows === 0;
+  }
+
+  // Copies the rows `rows` (a mask) from the drawn cells onto the shown
+  // canvas, each run of adjacent rows at once, magnified pixel by pixel.
+  present(rows) {
+    const scale = this.magnification;
+    const width = kColumns * kGlyphWidth;
+    for (let row = 0; row < kRows; row++) {
+      if (!(rows & (1 << row))) continue;
+      let end = row + 1;
+      while (end < kRows && rows & (1 << end)) end++;
+      const top = row * kGlyphHeight;
+      const height = (end - row) * kGlyphHeight;
+      this.view.drawImage(this.source, 0, top, width, height, 0, top * scale, width * scale, height * scale);
+      row = end;
+    }
+  }
+
+  paintRows(dirtyRows) {
     for (let row = 0; row < kRows; row++) {
       if (!(dirtyRows & (1 << row))) continue;
       const first = row * kColumns;
@@ -169,7 +213,6 @@ export class Display {
       this.context.putImageData(this.rowImage, 0, row * kGlyphHeight, drawnLeft * kGlyphWidth, 0,
         (drawnRight - drawnLeft + 1) * kGlyphWidth, kGlyphHeight);
     }
-    this.blinkLayer.hidden = this.blinkRows === 0;
   }
 
   // Covers each blinking cell from `left` to `right` of `row` with its
@@ -186,6 +229,11 @@ export class Display {
       context.fillRect(column * kGlyphWidth, row * kGlyphHeight, kGlyphWidth, kGlyphHeight);
     }
     this.blinkDrawnRows = this.blinkRows & bit ? this.blinkDrawnRows | bit : this.blinkDrawnRows & ~bit;
+  }
+
+  // Whether the cursor shows: the game shows it just while a line is typed.
+  cursorShown() {
+    return this.cursorPlace() !== '';
   }
 
   // Where the cursor shows, in its shape and colour, as a key: empty when
@@ -298,24 +346,61 @@ export class Display {
     }
   }
 
-  // Sizes the canvas to the largest whole number of device pixels per font
-  // pixel that fits, so every pixel stays sharp and the aspect stays; a
-  // window smaller than the screen shrinks it evenly. The screen is centred
-  // on whole device pixels.
+  // Sizes the screen to fill the room it has, keeping its aspect. Whole
+  // device pixels per font pixel keep every pixel sharp, and are used where
+  // they fill the room nearly as well. The canvases hold the screen
+  // magnified pixel by pixel, by the whole number nearest the scale, and
+  // the browser brings that smoothly to the size shown: each stroke keeps
+  // one width, and at a whole scale the canvas is shown pixel for pixel (a
+  // ratio such as 3 cannot give every size in CSS pixels exactly, which
+  // would double a row of pixels here and there if the browser took the
+  // nearest pixels). The screen is centred on whole device pixels.
   resize() {
     const ratio = window.devicePixelRatio || 1;
     const width = this.surround.clientWidth * ratio;
     const height = this.surround.clientHeight * ratio;
-    const fit = Math.min(width / this.canvas.width, height / this.canvas.height);
-    const scale = fit >= 1 ? Math.floor(fit) : fit;
-    const shownWidth = Math.round(this.canvas.width * scale);
-    const shownHeight = Math.round(this.canvas.height * scale);
+    const fit = Math.min(width / this.source.width, height / this.source.height);
+    const whole = Math.floor(fit);
+    const scale = whole >= 1 && whole >= kWholePixelsFill * fit ? whole : fit;
+    this.magnify(Math.max(1, Math.round(scale)));
+    const shownWidth = Math.round(this.source.width * scale);
+    const shownHeight = Math.round(this.source.height * scale);
     // The layers over the screen lie exactly on it.
     for (const { style } of [this.canvas, this.blinkLayer, this.cursorLayer]) {
       style.width = `${shownWidth / ratio}px`;
       style.height = `${shownHeight / ratio}px`;
       style.left = `${Math.floor((width - shownWidth) / 2) / ratio}px`;
       style.top = `${Math.floor((height - shownHeight) / 2) / ratio}px`;
+    }
+  }
+
+  // Gives the shown canvas and the layers `scale` pixels per font pixel,
+  // drawn afresh; the layers are drawn on in font pixels still.
+  magnify(scale) {
+    if (scale === this.magnification) return;
+    this.magnification = scale;
+    for (const canvas of [this.canvas, this.blinkLayer, this.cursorLayer]) {
+      canvas.width = this.source.width * scale;
+      canvas.height = this.source.height * scale;
+    }
+    this.view.imageSmoothingEnabled = false;
+    this.present(kAllRows);
+    for (const layer of [this.blinkLayer, this.cursorLayer]) layer.context.setTransform(scale, 0, 0, scale, 0, 0);
+    // The layers lost what they held: the blink layer is drawn again with
+    // the rows, the cursor where it stands.
+    this.markRowsWithBlinks();
+    this.cursorDrawn = null;
+    this.cursorShownAt = null;
+    this.requestPaint();
+  }
+
+  // Marks every cell of the rows that blink, or had something on the blink
+  // layer, for the next paint.
+  markRowsWithBlinks() {
+    const rows = this.blinkRows | this.blinkDrawnRows;
+    this.blinkDrawnRows = 0;
+    for (let row = 0; row < kRows; row++) {
+      if (rows & (1 << row)) for (let i = row * kColumns; i < (row + 1) * kColumns; i++) this.markCell(i);
     }
   }
 }

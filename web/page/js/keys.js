@@ -45,12 +45,17 @@ export class KeyInput {
   // modifiers)` answers {text, isBreak, keepDefault} or null before the
   // game is loaded; `onKey(text)` and `onBreak()` are called as keys
   // arrive, and `onInput()` on every key or touch, before anything else.
-  constructor(textInput, { mapKey, onKey, onBreak, onInput }) {
+  // `typesTab()` tells whether Tab on the screen is the game's (while a
+  // line is typed, where it types blanks); `onLeave()` takes the focus from
+  // the screen to the page's controls, on Shift+Tab.
+  constructor(textInput, { mapKey, onKey, onBreak, onInput, typesTab, onLeave }) {
     this.textInput = textInput;
     this.mapKey = mapKey;
     this.onKey = onKey;
     this.onBreak = onBreak;
     this.onInput = onInput;
+    this.typesTab = typesTab;
+    this.onLeave = onLeave;
     window.addEventListener('keydown', (event) => this.keyDown(event));
     window.addEventListener('paste', (event) => this.paste(event));
     textInput.addEventListener('beforeinput', (event) => this.beforeInput(event));
@@ -66,10 +71,25 @@ export class KeyInput {
     if (event.isComposing || event.key === 'Process' || event.key === 'Unidentified') return;
     if (isPageControl(event.target) && (event.key === 'Enter' || event.key === ' ')) return;
     if (inPagePart(event.target)) return;
+    if (this.tabMovesFocus(event)) return;
     const action = this.mapKey(event.key, event.code, modifiersOf(event));
     if (!action) return;
     actOn(action, this);
     if (!action.keepDefault) event.preventDefault();
+  }
+
+  // Tab and Shift+Tab move the focus between the screen and the page's
+  // controls, so that no one is held on the screen; only while a line is
+  // typed does Tab on the screen keep its meaning in the game, and
+  // Shift+Tab, which the line refuses, still leaves.
+  tabMovesFocus(event) {
+    if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return false;
+    const onScreen = event.target === this.textInput || event.target === document.body;
+    if (!onScreen) return true;
+    if (!event.shiftKey) return !this.typesTab();
+    event.preventDefault();
+    this.onLeave();
+    return true;
   }
 
   paste(event) {

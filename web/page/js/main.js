@@ -17,7 +17,7 @@ import { kWordFile } from './program.js';
 import { Journal, SavedGame, kShippedListId } from './saved_game.js';
 import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
-import { addTouchKeys } from './touch_keys.js';
+import { wireTouchKeys } from './touch_keys.js';
 import { WordListHelp } from './word_list_help.js';
 // The font's bytes, 16 per code, built into the page's script in base64.
 import fontBase64 from '../fonts/unifont-cp437-8x16.bin';
@@ -58,6 +58,7 @@ const page = Object.fromEntries(Object.entries({
   controls: 'controls',
   breakButton: 'break-button',
   wordFile: 'word-file',
+  wordFileButton: 'word-file-button',
   wordListName: 'word-list-name',
   restartButton: 'restart-button',
   screenText: 'screen-text',
@@ -358,11 +359,21 @@ const help = new WordListHelp({
   returnFocus: () => page.keyInput.focus({ preventScroll: true }),
 });
 
+// Gives the focus to the last of the page's controls that can take it:
+// Shift+Tab from the screen goes there.
+function focusLastControl() {
+  const controls = Array.from(page.controls.querySelectorAll('button, input[type=checkbox]'))
+    .filter((control) => !control.disabled && control.getClientRects().length > 0);
+  controls.at(-1)?.focus();
+}
+
 new KeyInput(page.keyInput, {
   mapKey: keyAction,
   onKey: takeKey,
   onBreak: takeBreak,
   onInput: () => sound.unlock(),
+  typesTab: () => display.cursorShown(),
+  onLeave: focusLastControl,
 });
 
 function checkPosition(row, col) {
@@ -406,6 +417,7 @@ function wireButtons() {
 // A word list of the player's: chosen with the file control, or dropped
 // on the screen. A file dropped beside the screen must not replace the page.
 function wireWordListChoice() {
+  page.wordFileButton.addEventListener('click', () => page.wordFile.click());
   page.wordFile.addEventListener('change', () => {
     const file = page.wordFile.files[0];
     if (file) loadWordList(file, file.name);
@@ -434,7 +446,7 @@ function wirePage() {
   screenText = new ScreenText(page.screenText, page.announcements);
   updateScreenText();
   showWordListName();
-  addTouchKeys(page.touchKeys, { mapKey: keyAction, onKey: takeKey, onBreak: takeBreak });
+  wireTouchKeys(page.touchKeys, { mapKey: keyAction, onKey: takeKey, onBreak: takeBreak });
   wireButtons();
   wireWordListChoice();
 }

@@ -1,0 +1,230 @@
+// The page at the window sizes players have: laptops, a large monitor,
+// browser zoom, and a phone held either way. The screen fills the room,
+// every control stays within the window and usable, nothing moves once the
+// first frame is up, and the letters' strokes are even wherever the scale
+// is not a whole number.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { decodePng } from './png.mjs';
+import { WebGame, kTop, test } from './harness.mjs';
+
+const kPhone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// [name, browser context]; zoom is a smaller window in CSS pixels at a
+// larger device pixel ratio, as the browser makes it.
+const kWindows = [
+  ['laptop 1280 x 800', { viewport: { width: 1280, height: 800 } }],
+  ['laptop 1366 x 768', { viewport: { width: 1366, height: 768 } }],
+  ['monitor 1920 x 1080', { viewport: { width: 1920, height: 1080 } }],
+  ['laptop 1280 x 800 at 200 % zoom', { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 }],
+  ['monitor 1920 x 1080 at 200 % zoom', { viewport: { width: 960, height: 540 }, deviceScaleFactor: 2 }],
+  ['phone upright', { viewport: { width: 390, height: 844 }, ...kPhone }],
+  ['phone sideways', { viewport: { width: 844, height: 390 }, ...kPhone }],
+  ['small phone upright', { viewport: { width: 320, height: 568 }, ...kPhone, deviceScaleFactor: 2 }],
+  ['large phone upright', { viewport: { width: 430, height: 932 }, ...kPhone }],
+];
+const kLeastFill = 0.9; // of the window's limiting dimension
+const kFingerPx = 44; // the least a finger hits reliably, in CSS pixels
+// How far the ink of two copies of one letter may differ. Smoothing leaves
+// under 10 % between copies that fall differently on the device pixels; a
+// scale that gives some font pixels one device pixel and others two (or
+// two and three) leaves over 20 %.
+const kInkTolerance = 0.12;
+
+// Records, from the page's first frame on, every layout shift the browser
+// reports and every size and place the screen is shown at.
+function watchLayout() {
+  window.layoutShift = 0;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.layoutShift += entry.value;
+  }).observe({ type: 'layout-shift', buffered: true });
+  window.screenBoxes = new Set();
+  const record = () => {
+    const screen = document.getElementById('screen');
+    if (screen?.style.width) {
+      const box = screen.getBoundingClientRect();
+      window.screenBoxes.add(`${box.left},${box.top} ${box.width} x ${box.height}`);
+    }
+    requestAnimationFrame(record);
+  };
+  requestAnimationFrame(record);
+}
+
+// The boxes of the screen and of every control shown, in CSS pixels.
+function layoutOf(page) {
+  return page.evaluate(() => {
+    const box = (element) => element.getBoundingClientRect().toJSON();
+    const shown = (element) => element.getClientRects().length > 0;
+    return {
+      width: window.innerWidth,
+      height: window.innerHeight,
+      ratio: window.devicePixelRatio,
+      pageWidth: document.documentElement.scrollWidth,
+      screen: box(document.getElementById('screen')),
+      controls: Array.from(document.querySelectorAll('#controls button'), (control) => ({
+        name: control.textContent,
+        shown: shown(control),
+        fits: control.scrollWidth <= control.clientWidth,
+        ...box(control),
+      })).filter((control) => control.shown),
+      turnHint: shown(document.getElementById('turn-hint')),
+    };
+  });
+}
+
+const kFont = fs.readFileSync(path.join(kTop, 'web/page/fonts/unifont-cp437-8x16.bin'));
+
+// Whether the glyph of `code` keeps its outermost font pixels clear, so that
+// its smoothed edges stay inside its cell.
+function keepsClearOfEdges(code) {
+  const rows = kFont.subarray(code * 16, code * 16 + 16);
+  return rows[0] === 0 && rows[15] === 0 && rows.every((bits) => (bits & 0x81) === 0);
+}
+
+// For each letter or digit on the screen that keeps clear of its cell's
+// edges, the ink of every copy of it in one colour: the sum of the device
+// pixels wholly inside its cell. A neighbour's smoothed edge falls on the
+// pixels across the cell's edge, which are left out.
+async function inkOfLetters(game, layout) {
+  const cells = await game.page.evaluate(() => {
+    const result = [];
+    for (let row = 1; row <= 25; row++) {
+      for (let col = 1; col <= 80; col++) result.push({ row, col, ...window.anagramophone.cell(row, col) });
+    }
+    return result;
+  });
+  const shot = decodePng(await game.page.screenshot());
+  const ratio = shot.width / layout.width;
+  const left = layout.screen.left * ratio;
+  const top = layout.screen.top * ratio;
+  const scale = (layout.screen.width * ratio) / 640;
+  const inks = new Map();
+  for (const cell of cells) {
+    const letter = String.fromCharCode(cell.code);
+    if (!/[0-9A-Za-z]/.test(letter) || !keepsClearOfEdges(cell.code)) continue;
+    const x0 = Math.ceil(left + (cell.col - 1) * 8 * scale);
+    const x1 = Math.floor(left + cell.col * 8 * scale);
+    const y0 = Math.ceil(top + (cell.row - 1) * 16 * scale);
+    const y1 = Math.floor(top + cell.row * 16 * scale);
+    let ink = 0;
+    for (let y = y0; y < y1; y++) {
+      for (let x = x0; x < x1; x++) {
+        const at = (y * shot.width + x) * 4;
+        ink += (shot.rgba[at] + shot.rgba[at + 1] + shot.rgba[at + 2]) / 3;
+      }
+    }
+    const key = `${letter} in ${cell.fg} on ${cell.bg}`;
+    inks.set(key, [...(inks.get(key) ?? []), ink]);
+  }
+  return inks;
+}
+
+function assertFits(layout, name) {
+  const { width, height, screen } = layout;
+  const fill = Math.max(screen.width / width, screen.height / height);
+  assert.ok(fill >= kLeastFill, `${name}: the screen fills ${(fill * 100).toFixed(1)} % of the window`);
+  assert.ok(Math.abs(screen.width / screen.height - 640 / 400) < 0.01, `${name}: the aspect is kept`);
+  const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= width + 0.5 && box.bottom <= height + 0.5;
+  assert.ok(inside(screen), `${name}: the screen is within the window`);
+  assert.ok(layout.pageWidth <= width, `${name}: the page is no wider than the window`);
+  assert.ok(layout.controls.length > 0, `${name}: controls are shown`);
+  for (const control of layout.controls) {
+    assert.ok(inside(control), `${name}: ${control.name} is within the window`);
+    assert.ok(control.fits, `${name}: ${control.name} holds its label`);
+    const apart = control.top >= screen.bottom || control.bottom <= screen.top ||
+      control.left >= screen.right || control.right <= screen.left;
+    assert.ok(apart, `${name}: ${control.name} is off the screen`);
+  }
+}
+
+for (const [name, context] of kWindows) {
+  test(`${name}: the screen fills the window, the controls fit, nothing moves, strokes are even`, async () => {
+    const game = await WebGame.launch({ context, holdPageMs: 300 });
+    try {
+      await game.page.addInitScript(watchLayout);
+      await game.open();
+      await game.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const layout = await layoutOf(game.page);
+      assertFits(layout, name);
+      const phone = context.hasTouch === true;
+      for (const control of layout.controls.filter(() => phone)) {
+        assert.ok(control.width >= kFingerPx && control.height >= kFingerPx, `${control.name} is finger-sized`);
+      }
+      assert.equal(layout.turnHint, phone && layout.height > layout.width, 'the hint to turn the phone');
+      assert.equal(await game.page.evaluate(() => window.layoutShift), 0, 'layout shift');
+      assert.equal((await game.page.evaluate(() => [...window.screenBoxes])).length, 1, 'the screen keeps its place');
+
+      if (process.env.ANAGRAMOPHONE_SCREENSHOTS) {
+        const file = path.join(process.env.ANAGRAMOPHONE_SCREENSHOTS, `${name.replaceAll(/[^\w]+/g, '-')}.png`);
+        fs.writeFileSync(file, await game.page.screenshot());
+      }
+      assertEvenStrokes(await inkOfLetters(game, layout), name);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+}
+
+// Every touch key of the phone held upright, at the narrowest and widest
+// phones, is hit by a tap at its centre, not by whatever lies beside it.
+test('the touch keys are tapped where they show, from 320 to 430 pixels wide', async () => {
+  for (const width of [320, 360, 390, 430]) {
+    const game = await WebGame.launch({ context: { viewport: { width, height: 800 }, ...kPhone } });
+    try {
+      await game.open();
+      const missed = await game.page.evaluate(() => Array.from(document.querySelectorAll('#touch-keys button'))
+        .filter((button) => {
+          const box = button.getBoundingClientRect();
+          return document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2) !== button;
+        }).map((button) => button.textContent));
+      assert.deepEqual(missed, [], `${width} pixels wide`);
+      assertFits(await layoutOf(game.page), `${width} pixels wide`);
+    } finally {
+      await game.close();
+    }
+  }
+});
+
+function assertEvenStrokes(inks, name) {
+  for (const [letter, copies] of inks) {
+    const spread = (Math.max(...copies) - Math.min(...copies)) / Math.max(...copies);
+    assert.ok(spread <= kInkTolerance, `${name}: the copies of ${letter} differ by ${(spread * 100).toFixed(1)} % in ink`);
+  }
+}
+
+// A window moved to a monitor of another pixel density changes the device
+// pixel ratio and nothing else: the browser tells the page through a
+// change of the media query for its resolution, and sends no resize. The
+// browser here cannot be moved, so the test gives the page the new ratio
+// and that change. The window fits the screen at one device pixel per font
+// pixel; at 1.5 the screen is scaled afresh to fill the room, not left at
+// 1.5 device pixels per font pixel.
+test('the screen follows a change of the device pixel ratio alone', async () => {
+  const game = await WebGame.launch({ context: { viewport: { width: 700, height: 460 }, deviceScaleFactor: 1 } });
+  try {
+    await game.page.addInitScript(() => {
+      window.resolutionQueries = [];
+      const matchMedia = window.matchMedia.bind(window);
+      window.matchMedia = (query) => {
+        const list = matchMedia(query);
+        if (query.includes('resolution')) window.resolutionQueries.push(list);
+        return list;
+      };
+    });
+    await game.open();
+    assert.equal((await layoutOf(game.page)).screen.width, 640);
+    await game.page.evaluate(() => {
+      Object.defineProperty(window, 'devicePixelRatio', { get: () => 1.5, configurable: true });
+      for (const list of window.resolutionQueries.splice(0)) list.dispatchEvent(new Event('change'));
+    });
+    const layout = await layoutOf(game.page);
+    // The room's height, 426 CSS pixels, is 1.6 font pixels' worth.
+    const room = await game.page.evaluate(() => document.getElementById('screen-area').clientHeight);
+    assert.ok(Math.abs(layout.screen.height - room) <= 1, `${layout.screen.height} high in ${room}`);
+    assertFits(layout, 'at the new ratio');
+  } finally {
+    await game.close();
+  }
+});
