@@ -197,8 +197,9 @@ async function axeViolations(page) {
   });
 }
 
-// The title, a line being typed, and the end with its button to start
-// again, on a desktop window and on a phone held either way.
+// The title, a line being typed, the end with its button to start again,
+// and the help with a word list, on a desktop window and on a phone held
+// either way.
 test('axe-core finds no violation on any screen, desktop and phone', async () => {
   const kPhone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
   const windows = [
@@ -215,6 +216,10 @@ test('axe-core finds no violation on any screen, desktop and phone', async () =>
         assert.deepEqual(await axeViolations(page.page), [], `${name}, ${screen}`);
       }
       assert.equal(await page.page.isVisible('#restart-button'), true);
+      // A chosen list not in the game's form brings the help beside the screen.
+      await page.page.setInputFiles('#word-file', { name: 'mine.txt', mimeType: 'text/plain', buffer: Buffer.from('cat\ndog\n') });
+      await page.page.waitForSelector('#word-list-help', { state: 'visible' });
+      assert.deepEqual(await axeViolations(page.page), [], `${name}, the help with a word list`);
     } finally {
       if (page !== game) await page.close();
     }
