@@ -167,7 +167,9 @@ test('every control is reached and left by keyboard; Tab keeps its meaning in a 
   assert.deepEqual(await game.screen(), oracle('')[0]);
 
   // In a typed line Tab types its blanks, and Shift+Tab still leaves.
-  await game.play('x j{Tab}');
+  // (Once the line is up: a Tab that overtakes the keys bringing it moves on.)
+  await game.play('x j');
+  await press('Tab');
   assert.equal(await focused(), 'key-input');
   assert.deepEqual(await game.screen(), oracle('x j{Tab}')[0]);
   await press('Shift+Tab');
