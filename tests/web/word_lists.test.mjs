@@ -65,7 +65,7 @@ test('a list the game cannot use gets its report, the reason in plain words, and
     assert.match(screens.at(-1).rows[4], /^Input past end at address/, name);
     // Beside it, why and what a list needs, and what the file holds.
     assert.equal(await game.page.isVisible('#word-list-help'), true, name);
-    assert.equal(await visibleText('#word-list-failure'),
+    assert.equal(await visibleText('#word-list-note'),
       `It cannot use ${name}: it holds fewer than 350 words; ${kNeeds}. The next game plays the shipped list.`, name);
     assert.match(await visibleText('#word-list-findings'), finding, name);
     // The next start reads the shipped list, and says so.
@@ -103,6 +103,7 @@ test('a list not in the game\'s form can be turned down for the shipped list bef
   await game.open();
   await game.page.setInputFiles('#word-file', listFile('lf.txt', Buffer.from(words(350).join('\n'))));
   assert.equal(await visibleText('#word-list-name'), 'Word list: lf.txt');
+  assert.match(await visibleText('#word-list-note'), /^The next game reads it as it stands unless you prepare it/);
   await game.page.click('#shipped-button');
   assert.equal(await game.page.isVisible('#word-list-help'), false);
   assert.equal(await visibleText('#word-list-name'), 'Shipped word list');
@@ -119,6 +120,7 @@ async function prepareAndPlay(file, script = kToFirstTurn) {
   const findings = await visibleText('#word-list-findings');
   await game.page.click('#prepare-button');
   const prepared = await visibleText('#word-list-prepared');
+  assert.equal(await game.page.isVisible('#word-list-note'), false);
   const [download] = await Promise.all([game.page.waitForEvent('download'), game.page.click('#save-prepared')]);
   assert.equal(download.suggestedFilename(), 'WORD.LST');
   const saved = path.join(path.dirname(file), 'WORD.LST');

@@ -71,7 +71,7 @@ const page = Object.fromEntries(Object.entries({
   randomDeal: 'random-deal',
   help: 'word-list-help',
   helpHeading: 'word-list-help-heading',
-  helpFailure: 'word-list-failure',
+  helpNote: 'word-list-note',
   helpFindings: 'word-list-findings',
   helpPrepared: 'word-list-prepared',
   prepareButton: 'prepare-button',
@@ -338,7 +338,7 @@ function explainWordListFailure(reason) {
 const help = new WordListHelp({
   panel: page.help,
   heading: page.helpHeading,
-  failure: page.helpFailure,
+  note: page.helpNote,
   findings: page.helpFindings,
   prepared: page.helpPrepared,
   prepareButton: page.prepareButton,

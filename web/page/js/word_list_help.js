@@ -111,7 +111,9 @@ export class WordListHelp {
     this.hide();
     list.examined = examineWordList(await bytesOf(list.source), this.characters);
     if (this.list === list && !list.examined.inForm) {
-      this.show(`Your word list ${list.name} is not in the game's form`, null, { prepare: true, shipped: true });
+      this.show(`Your word list ${list.name} is not in the game's form`,
+        'The next game reads it as it stands unless you prepare it or keep the shipped list.',
+        { prepare: true, shipped: true });
     }
   }
 
@@ -129,11 +131,13 @@ export class WordListHelp {
     (this.parts.prepareButton.hidden ? this.parts.shippedButton : this.parts.prepareButton).focus({ preventScroll: true });
   }
 
-  show(heading, failure, { prepare = false, shipped = false }) {
+  // Shows the help: `heading`, then `note` (what comes of the list) and what
+  // the list holds, and the ways on that `prepare` and `shipped` ask for.
+  show(heading, note, { prepare = false, shipped = false }) {
     const { parts } = this;
     parts.heading.textContent = heading;
-    parts.failure.textContent = failure ?? '';
-    parts.failure.hidden = !failure;
+    parts.note.textContent = note;
+    parts.note.hidden = false;
     const findings = this.list ? findingsOf(this.list.examined, this.characters) : [];
     parts.findings.replaceChildren(...findings.map((finding) => Object.assign(document.createElement('li'), { textContent: finding })));
     parts.findings.hidden = findings.length === 0;
@@ -156,6 +160,7 @@ export class WordListHelp {
     this.usePrepared(prepared.bytes, list.name);
     parts.prepared.textContent = preparedSentence(prepared, list.examined);
     parts.prepared.hidden = false;
+    parts.note.hidden = true; // what it said would come of the list no longer holds
     parts.prepareButton.hidden = true;
     parts.shippedButton.hidden = true;
     if (this.savedUrl) URL.revokeObjectURL(this.savedUrl);
