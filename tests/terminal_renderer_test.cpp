@@ -242,20 +242,6 @@ host::TerminalCapabilities WithRgbCapabilities() {
   return caps;
 }
 
-// A colour as the terminal holds it, in words: "entry 19" or "#0000AA".
-std::string Named(const VtermScreen::Colour& colour) {
-  using Kind = VtermScreen::Colour::Kind;
-  switch (colour.kind) {
-    case Kind::kDefault: return "default";
-    case Kind::kIndexed: return "entry " + std::to_string(colour.index);
-    case Kind::kDirect: break;
-  }
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.shown.red, colour.shown.green,
-                colour.shown.blue);
-  return text;
-}
-
 TEST(TerminalRendererTest, NamesEveryPcColourAsTheTerminalsModeAsks) {
   // Row 1 holds each PC colour as a foreground, over each background in turn.
   console::TextScreen screen;
@@ -295,8 +281,8 @@ TEST(TerminalRendererTest, NamesEveryPcColourAsTheTerminalsModeAsks) {
     for (int pc = 0; pc < 16; ++pc) {
       SCOPED_TRACE("PC colour " + std::to_string(pc));
       const VtermScreen::Colours shown = terminal.vterm.ColoursAt(1, pc + 1);
-      EXPECT_EQ(Named(shown.foreground), test.expected[pc]);
-      EXPECT_EQ(Named(shown.background), test.expected[pc % 8]);
+      EXPECT_EQ(shown.foreground.Name(), test.expected[pc]);
+      EXPECT_EQ(shown.background.Name(), test.expected[pc % 8]);
       // Bright colours need no bold beyond the palette's 8.
       EXPECT_FALSE(terminal.vterm.LookAt(1, pc + 1).bold);
     }

@@ -4,6 +4,7 @@
 
 #include "host/terminal_colours.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,18 @@ class VtermScreen {
     // terminals share.
     host::Rgb shown{};
     bool operator==(const Colour&) const = default;
+
+    // The colour in words, for test messages: "default", "entry 19" or "#0000AA".
+    std::string Name() const {
+      switch (kind) {
+        case Kind::kDefault: return "default";
+        case Kind::kIndexed: return "entry " + std::to_string(index);
+        case Kind::kDirect: break;
+      }
+      char text[8];
+      std::snprintf(text, sizeof text, "#%02X%02X%02X", shown.red, shown.green, shown.blue);
+      return text;
+    }
   };
   struct Colours {
     Colour foreground;

@@ -15,20 +15,6 @@ using testing_support::TerminalSession;
 using testing_support::VtermScreen;
 using namespace testing_support::landmark;
 
-// A colour as the terminal holds it, in words: "entry 19" or "#0000AA".
-std::string Named(const VtermScreen::Colour& colour) {
-  using Kind = VtermScreen::Colour::Kind;
-  switch (colour.kind) {
-    case Kind::kDefault: return "default";
-    case Kind::kIndexed: return "entry " + std::to_string(colour.index);
-    case Kind::kDirect: break;
-  }
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.shown.red, colour.shown.green,
-                colour.shown.blue);
-  return text;
-}
-
 // The relative luminance of a colour, by which readability guidelines
 // weigh contrast.
 double Luminance(host::Rgb colour) {
@@ -155,11 +141,11 @@ TEST(ColourE2eTest, TheTurnScreenShowsThePcColoursAsNearlyAsTheTerminalCan) {
     launch.environment = test.environment;
     TerminalSession session(launch);
     const Sample sample = PlayToTheTurn(session);
-    EXPECT_EQ(Named(sample.turn_blank.background), test.blue);
-    EXPECT_EQ(Named(sample.turn_text.background), test.blue);
-    EXPECT_EQ(Named(sample.turn_text.foreground), test.bright_white);
-    EXPECT_EQ(Named(sample.prompt_text.foreground), test.white);
-    EXPECT_EQ(Named(sample.prompt_text.background), test.blue);
+    EXPECT_EQ(sample.turn_blank.background.Name(), test.blue);
+    EXPECT_EQ(sample.turn_text.background.Name(), test.blue);
+    EXPECT_EQ(sample.turn_text.foreground.Name(), test.bright_white);
+    EXPECT_EQ(sample.prompt_text.foreground.Name(), test.white);
+    EXPECT_EQ(sample.prompt_text.background.Name(), test.blue);
   }
 }
 
@@ -179,9 +165,9 @@ TEST(ColourE2eTest, TheFixedColoursAreNearThePcsAndAsReadable) {
     const host::Rgb blue = ShownColour(sample.turn_blank.background);
     const host::Rgb bright_white = ShownColour(sample.turn_text.foreground);
     const host::Rgb white = ShownColour(sample.prompt_text.foreground);
-    EXPECT_LE(Distance(blue, kBlue), kNear) << Named(sample.turn_blank.background);
+    EXPECT_LE(Distance(blue, kBlue), kNear) << sample.turn_blank.background.Name();
     EXPECT_LE(Distance(bright_white, kBrightWhite), kNear);
-    EXPECT_LE(Distance(white, kWhite), kNear) << Named(sample.prompt_text.foreground);
+    EXPECT_LE(Distance(white, kWhite), kNear) << sample.prompt_text.foreground.Name();
     EXPECT_GE(Contrast(white, blue), kReadable);
     EXPECT_GE(Contrast(bright_white, blue), kReadable);
   }
