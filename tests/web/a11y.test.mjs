@@ -6,12 +6,8 @@
 // reduced motion.
 
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import { after, before } from 'node:test';
-import { WebGame, oracle, test } from './harness.mjs';
-
-const kAxeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+import { WebGame, axeViolations, oracle, test } from './harness.mjs';
 
 let game;
 before(async () => {
@@ -185,19 +181,6 @@ test('every control is reached and left by keyboard; Tab keeps its meaning in a 
   assert.equal(await hint.isVisible(), true);
   assert.match(await hint.textContent(), /Shift\+Tab/);
 });
-
-// What axe-core finds wrong with the page as it stands, as
-// "rule (impact): element" lines; its experimental rules too, among which
-// is the one that a name must hold the label a control shows.
-async function axeViolations(page) {
-  await page.evaluate(kAxeSource);
-  return page.evaluate(async () => {
-    const experimental = window.axe.getRules(['experimental']).map((rule) => [rule.ruleId, { enabled: true }]);
-    const { violations } = await window.axe.run(document, { rules: Object.fromEntries(experimental) });
-    return violations.flatMap((violation) =>
-      violation.nodes.map((node) => `${violation.id} (${violation.impact}): ${node.target.join(' ')}`));
-  });
-}
 
 // The title, a line being typed, the end with its button to start again,
 // and the help with a word list, on a desktop window and on a phone held

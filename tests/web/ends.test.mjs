@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { WebGame, kPageDir, oracle, test } from './harness.mjs';
+import { WebGame, axeViolations, kPageDir, oracle, test } from './harness.mjs';
 
 let served; // a copy of the built page, which the tests may spoil
 let game;
@@ -84,6 +84,7 @@ test('a program that cannot load is explained, and loads on trying again', async
     assert.equal(await game.page.evaluate(() => document.activeElement.id), 'retry-button', how);
     // The title behind it is neither shown nor read out.
     assert.equal(await game.page.locator('#screen-text').isHidden(), true, how);
+    assert.deepEqual(await axeViolations(game.page), [], how);
 
     fs.writeFileSync(wasm, good);
     await game.page.click('#retry-button');

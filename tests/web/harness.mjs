@@ -6,6 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { test as nodeTest } from 'node:test';
@@ -188,4 +189,19 @@ export function oracle(script, wordList = kShippedWordList) {
   } finally {
     fs.rmSync(directory, { recursive: true, force: true });
   }
+}
+
+const kAxeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// What axe-core finds wrong with `page` as it stands, as "rule (impact):
+// element" lines; its experimental rules too, among which is the one that a
+// name must hold the label a control shows.
+export async function axeViolations(page) {
+  await page.evaluate(kAxeSource);
+  return page.evaluate(async () => {
+    const experimental = window.axe.getRules(['experimental']).map((rule) => [rule.ruleId, { enabled: true }]);
+    const { violations } = await window.axe.run(document, { rules: Object.fromEntries(experimental) });
+    return violations.flatMap((violation) =>
+      violation.nodes.map((node) => `${violation.id} (${violation.impact}): ${node.target.join(' ')}`));
+  });
 }

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { WebGame, oracle, test } from './harness.mjs';
+import { WebGame, axeViolations, oracle, test } from './harness.mjs';
 
 let game;
 let listFolder;
@@ -97,6 +97,7 @@ test('a reload at each kind of wait brings back the same screen, silently, and t
     await reload();
     assert.deepEqual(await game.read(), before, at);
     assert.equal(await restoredNote(), 'Your game was restored', at);
+    assert.deepEqual(await axeViolations(game.page), [], at);
     assert.equal(await tonesOpened(), 0, `${at}: the replay sounded`);
     if (list || between) assert.match(await game.page.textContent('#word-list-name'), /Word list: (FIRST|SECOND)\.LST/, at);
 
