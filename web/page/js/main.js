@@ -475,23 +475,30 @@ function keptGame() {
 }
 
 // Loads the shipped word list (unless a list of the player's came first),
-// then starts the first game, or the one the page kept.
-async function boot() {
+// then starts the first game, or the one the page kept, once the page is
+// `wired`.
+async function boot(wired = Promise.resolve()) {
   compileOnce().catch(() => {}); // compiles while the list arrives; a failure shows later
-  games.shippedWordList ??= await fetchBytes(kWordFile);
+  const [shippedWordList] = await Promise.all([games.shippedWordList ?? fetchBytes(kWordFile), wired]);
+  games.shippedWordList ??= shippedWordList;
   const kept = keptGame();
   games.wordList ??= games.shippedWordList;
   return startRun(kept);
 }
+
+// Resolves in a task of its own.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
 
 const pageRead = new Promise((resolve) => {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
   else resolve();
 });
 // The title goes out first: what the rest of the page needs waits for it.
+// Each step in a task of its own, so that none holds a slow phone up long:
+// the program's and the word list's requests go out first, then the rest
+// of the page is laid out.
 games.started = pageRead.then(nextPaint).then(() => {
-  const booted = boot(); // its requests go out before the page's layout below
-  wirePage();
+  const booted = boot(nextTask().then(wirePage));
   keepPageOffline(booted.then((run) => run.idle()).then(nextPaint));
   booted.catch(showLoadFailure);
   return booted;
