@@ -76,6 +76,44 @@ test('a waiting screen blinks its cursor over the screen without drawing anythin
   assert.deepEqual(boxes[2], boxes[0]);
 });
 
+// The cursor's cell on its layer: for each of the cell's 16 pixel rows,
+// whether it is drawn whole in the cursor's colour (white), else empty.
+function cursorCellRows() {
+  return game.page.evaluate(() => {
+    const { row, col } = window.anagramophone.cursor();
+    const pixels = document.getElementById('screen-cursor').getContext('2d').getImageData((col - 1) * 8, (row - 1) * 16, 8, 16).data;
+    return Array.from({ length: 16 }, (_, y) => {
+      const line = pixels.subarray(y * 32, (y + 1) * 32);
+      if (line.every((value) => value === 0xff)) return 'cursor';
+      return line.every((value) => value === 0) ? '' : 'other';
+    });
+  });
+}
+
+test('the cursor shows on its layer in its shape, in its cell only', async () => {
+  await game.open();
+  await game.play('x jo');
+  const shapes = [
+    // [keys, shape, the cell's pixel rows it covers]
+    ['', 'underline', [14, 15]],
+    ['{Insert}', 'half-block', [8, 15]],
+    ['{Insert}{ArrowLeft}', 'underline', [14, 15]],
+  ];
+  for (const [keys, shape, [top, bottom]] of shapes) {
+    const [screen] = await game.play(keys);
+    assert.equal(screen.cursor.shape, shape, keys);
+    await nextFrames();
+    const expected = Array.from({ length: 16 }, (_, y) => (y >= top && y <= bottom ? 'cursor' : ''));
+    assert.deepEqual(await cursorCellRows(), expected, `${keys}: ${shape}`);
+    // Nothing else is on the layer: the cursor's pixels are all it holds.
+    const drawn = await game.page.evaluate(() => {
+      const layer = document.getElementById('screen-cursor');
+      return layer.getContext('2d').getImageData(0, 0, layer.width, layer.height).data.filter((_, at) => at % 4 === 3 && _ !== 0).length;
+    });
+    assert.equal(drawn, 8 * (bottom - top + 1), keys);
+  }
+});
+
 // A page of its own that shows a frame with blinking cells through the
 // page's display, from its sources.
 const kFixtureUrl = 'http://fixture.test/';
