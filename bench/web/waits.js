@@ -3,7 +3,7 @@
 // headless Chromium and the same run; then what a flood of keys and a large
 // paste cost the web edition's main thread, and how many tones they start.
 //
-//   node waits.js --game BINARY --data DIR --web DIR [--rounds 3] [--idle-seconds 10]
+//   node waits.js --game BINARY --data DIR --web DIR [--rounds 5] [--idle-seconds 10]
 'use strict';
 
 const fs = require('fs');
@@ -23,7 +23,7 @@ const kLongTaskMs = 50;
 const kTaskEvents = new Set(['ThreadControllerImpl::RunTask', 'RunTask']);
 
 function parseArguments(argv) {
-  const options = { game: null, data: null, web: null, rounds: 3, 'idle-seconds': 10 };
+  const options = { game: null, data: null, web: null, rounds: 5, 'idle-seconds': 10 };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
     if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
@@ -82,9 +82,18 @@ async function openPage(browser, edition, probeSource) {
   return { context, page, cdp };
 }
 
+// The CPU time the main thread of process `pid` has had, in ms, as the
+// scheduler counts it (in nanoseconds): unlike the length of its tasks by
+// the clock, it does not grow while the thread waits for a processor that
+// other processes hold.
+function mainThreadCpuMs(pid) {
+  return Number(fs.readFileSync(`/proc/${pid}/task/${pid}/schedstat`, 'utf8').split(' ')[0]) / 1e6;
+}
+
 // One visit: the idle reading at each kind of wait.
 async function visitWaits(browser, edition, options, probeSource, serverPid) {
   const { context, page, cdp } = await openPage(browser, edition, probeSource);
+  const renderer = await findRenderer(cdp);
   const readings = {};
   for (const wait of kWaits) {
     await playSteps(page, wait.steps);
@@ -92,7 +101,9 @@ async function visitWaits(browser, edition, options, probeSource, serverPid) {
     const ownPids = new Set([serverPid, ...descendants(readProcesses(), serverPid)]);
     const browserPids = descendants(readProcesses(), process.pid).filter((pid) => !ownPids.has(pid));
     const serverGamePids = descendants(readProcesses(), serverPid);
+    const cpuBefore = mainThreadCpuMs(renderer);
     readings[wait.name] = await readIdle(page, cdp, options['idle-seconds'], browserPids, serverGamePids);
+    readings[wait.name].mainThreadCpuMsPerS = (mainThreadCpuMs(renderer) - cpuBefore) / options['idle-seconds'];
   }
   await context.close();
   return readings;
@@ -203,14 +214,18 @@ async function visitFloods(browser, edition, probeSource) {
 }
 
 function printWaits(web, term, options) {
-  console.log(`| idle over ${options['idle-seconds']} s, median of ${options.rounds} rounds | web edition: main thread, ms per s | web terminal: main thread, ms per s | web / terminal | web edition: paints | web edition: animation frames asked for | web edition: browser CPU, share of a core | web terminal: browser CPU, share of a core |`);
-  console.log('|---|---:|---:|---:|---:|---:|---:|---:|');
+  console.log(`| idle over ${options['idle-seconds']} s, median of ${options.rounds} rounds | web edition: main thread's tasks, ms per s | web terminal: main thread's tasks, ms per s | web / terminal | web edition: main thread's CPU, ms per s | web terminal: main thread's CPU, ms per s | web / terminal | web edition: paints | web edition: animation frames asked for | web edition: browser CPU, share of a core | web terminal: browser CPU, share of a core |`);
+  console.log('|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|');
+  const ratio = (ours, theirs) => (theirs > 0 ? format(ours / theirs, 2) : '-');
   for (const { name } of kWaits) {
     const pick = (visits, key) => median(visits.map((visit) => visit[name][key]));
     const ours = pick(web, 'mainThreadMsPerS');
     const theirs = pick(term, 'mainThreadMsPerS');
+    const oursCpu = pick(web, 'mainThreadCpuMsPerS');
+    const theirsCpu = pick(term, 'mainThreadCpuMsPerS');
     const cells = [
-      format(ours, 2), format(theirs, 2), theirs > 0 ? format(ours / theirs, 2) : '-',
+      format(ours, 2), format(theirs, 2), ratio(ours, theirs),
+      format(oursCpu, 2), format(theirsCpu, 2), ratio(oursCpu, theirsCpu),
       format(pick(web, 'paints'), 0), format(pick(web, 'pageFrames'), 0),
       format(pick(web, 'browserCpu'), 4), format(pick(term, 'browserCpu'), 4),
     ];
