@@ -340,6 +340,22 @@ test('the screen keeps its size from the first frame while the page is still arr
   }
 });
 
+// Opens the page with its program held back until `release()` is called, and
+// waits for the recorded title, which the page shows meanwhile.
+async function openWithProgramHeld(game) {
+  let release;
+  const arrived = new Promise((resolve) => {
+    release = resolve;
+  });
+  await game.page.route('**/anagramophone.wasm', async (route) => {
+    await arrived;
+    await route.continue();
+  });
+  await game.page.goto(game.url);
+  await game.page.waitForFunction(() => window.anagramophone.rows().some((row) => row.includes('PRESS ANY KEY')));
+  return release;
+}
+
 // The page puts up the title that the build recorded from the program before
 // its own copy of the program has arrived; a key typed meanwhile waits for it.
 // The browser here lacks a base64 decoder of its own, as older ones do.
@@ -351,16 +367,7 @@ test('the title stands, and a key waits, while the program is still on its way',
     await slow.page.addInitScript(() => {
       delete Uint8Array.fromBase64;
     });
-    let release;
-    const arrived = new Promise((resolve) => {
-      release = resolve;
-    });
-    await slow.page.route('**/anagramophone.wasm', async (route) => {
-      await arrived;
-      await route.continue();
-    });
-    await slow.page.goto(slow.url);
-    await slow.page.waitForFunction(() => window.anagramophone.rows().some((row) => row.includes('PRESS ANY KEY')));
+    const release = await openWithProgramHeld(slow);
     const [title] = oracle('');
     assert.deepEqual(await slow.read(), title);
     await slow.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
@@ -381,16 +388,7 @@ test('the title stands, and a key waits, while the program is still on its way',
 test('keys pressed before the program is ready act as the key table says once it is', async () => {
   const slow = await WebGame.launch({ context: { serviceWorkers: 'block' } });
   try {
-    let release;
-    const arrived = new Promise((resolve) => {
-      release = resolve;
-    });
-    await slow.page.route('**/anagramophone.wasm', async (route) => {
-      await arrived;
-      await route.continue();
-    });
-    await slow.page.goto(slow.url);
-    await slow.page.waitForFunction(() => window.anagramophone.rows().some((row) => row.includes('PRESS ANY KEY')));
+    const release = await openWithProgramHeld(slow);
     // Each key event as [key, code, modifier keys held], and whether the
     // browser keeps its action for it.
     const kept = await slow.page.evaluate(() => [
