@@ -34,6 +34,18 @@ async function screenPictures(count) {
   return pictures;
 }
 
+// Whether the screen area shows a change within 24 pictures. The pauses
+// between pictures vary, so that a busy machine's slow pictures cannot fall
+// on the same phase of the blink each time.
+async function screenChanges() {
+  const first = await game.page.locator('#screen-area').screenshot();
+  for (let i = 0; i < 24; i++) {
+    await new Promise((resolve) => setTimeout(resolve, 40 + ((i * 97) % 230)));
+    if (!(await game.page.locator('#screen-area').screenshot()).equals(first)) return true;
+  }
+  return false;
+}
+
 // Ways a program ends with the cursor up at line entry, and the status each gives.
 const kEnds = [
   { how: 'the error report of a word list too short', list: 'SHORT\r\n'.repeat(20), script: 'x pat{Enter}y', status: 1 },
@@ -55,8 +67,7 @@ test('an ended program leaves a still screen, and its game keys off until the ne
     await game.page.click('#restart-button');
     await game.play('x ');
     assert.equal(await game.page.isDisabled('#break-button'), false, how);
-    const typing = await screenPictures(5);
-    assert.ok(typing.some((picture) => !picture.equals(typing[0])), `${how}: the cursor no longer blinks after a new start`);
+    assert.ok(await screenChanges(), `${how}: the cursor no longer blinks after a new start`);
   }
   assert.deepEqual(game.errors, []);
 });
