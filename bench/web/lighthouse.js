@@ -10,6 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const { execFile } = require('child_process');
 const { format, median, startServer } = require('./measure.js');
+const { readOptions } = require('./options.js');
 
 const kChromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
 const kLighthouse = path.join(__dirname, 'node_modules', 'lighthouse', 'cli', 'index.js');
@@ -28,16 +29,6 @@ const kAudits = [
   ['cumulative layout shift', 'cumulative-layout-shift', 3, 1],
 ];
 
-function parseArguments(argv) {
-  const options = { game: null, data: null, web: null, rounds: 5 };
-  for (let i = 0; i < argv.length; i += 2) {
-    const name = argv[i].replace(/^--/, '');
-    if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
-    options[name] = typeof options[name] === 'number' ? Number(argv[i + 1]) : path.resolve(argv[i + 1]);
-  }
-  if (!options.game || !options.data || !options.web) throw new Error('--game, --data and --web are needed');
-  return options;
-}
 
 // One audit of `url` with `flags`: Lighthouse's report, parsed.
 function audit(url, flags) {
@@ -76,7 +67,7 @@ function printPreset(name, runs) {
 }
 
 async function main() {
-  const options = parseArguments(process.argv.slice(2));
+  const options = readOptions(process.argv.slice(2), { game: null, data: null, web: null, rounds: 5 }, ['game', 'data', 'web']);
   const { server, base } = await startServer(options);
   const loadBefore = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
   const runs = Object.fromEntries(kPresets.map(({ name }) => [name, []]));

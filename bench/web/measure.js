@@ -16,6 +16,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { spawn, execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
+const { readOptions } = require('./options.js');
 
 const kChromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
 const kClockTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
@@ -30,16 +31,6 @@ const kTyped = [
   { key: 'Backspace', row: '' },
 ];
 
-function parseArguments(argv) {
-  const options = { game: null, data: null, web: null, rounds: 5, starts: 3, keys: 40, 'idle-seconds': 5 };
-  for (let i = 0; i < argv.length; i += 2) {
-    const name = argv[i].replace(/^--/, '');
-    if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
-    options[name] = typeof options[name] === 'number' ? Number(argv[i + 1]) : path.resolve(argv[i + 1]);
-  }
-  if (!options.game || !options.data) throw new Error('--game and --data are needed');
-  return options;
-}
 
 // The text of the scripts written inside an HTML page, one after another.
 function inlineScriptOf(response, body) {
@@ -629,7 +620,7 @@ function printTables(figures, options, names) {
 }
 
 async function main() {
-  const options = parseArguments(process.argv.slice(2));
+  const options = readOptions(process.argv.slice(2), { game: null, data: null, web: null, rounds: 5, starts: 3, keys: 40, 'idle-seconds': 5 }, ['game', 'data']);
   const probeSource = fs.readFileSync(path.join(__dirname, 'probe.js'), 'utf8');
   const { server, base } = await startServer(options);
   const browser = await chromium.launch({ executablePath: kChromium });

@@ -11,6 +11,7 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const { chromium } = require('playwright-core');
+const { readOptions } = require('./options.js');
 
 const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM || '/usr/lib/chromium/chromium';
 const kTypes = { '.html': 'text/html', '.wasm': 'application/wasm', '.js': 'text/javascript', '.txt': 'text/plain' };
@@ -18,16 +19,6 @@ const kTypes = { '.html': 'text/html', '.wasm': 'application/wasm', '.js': 'text
 const kGameCounts = [1, 5, 20];
 const kWordsPerGame = 5;
 
-function parseArguments(argv) {
-  const options = { web: null, rounds: 3 };
-  for (let i = 0; i < argv.length; i += 2) {
-    const name = argv[i].replace(/^--/, '');
-    if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
-    options[name] = name === 'rounds' ? Number(argv[i + 1]) : path.resolve(argv[i + 1]);
-  }
-  if (!options.web) throw new Error('usage: node restore.js --web DIR [--rounds N]');
-  return options;
-}
 
 function serve(folder) {
   const server = http.createServer((request, response) => {
@@ -100,7 +91,7 @@ function median(values) {
 }
 
 async function main() {
-  const options = parseArguments(process.argv.slice(2));
+  const options = readOptions(process.argv.slice(2), { web: null, rounds: 3 }, ['web']);
   const server = await serve(options.web);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({ executablePath: kChromium });

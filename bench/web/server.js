@@ -18,6 +18,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { spawn } = require('child_process');
 const { WebSocketServer } = require('ws');
+const { readOptions } = require('./options.js');
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -42,15 +43,6 @@ const kCompressed = new Set(['.png', '.woff2', '.woff', '.gif', '.jpg']);
 const kRoot = __dirname;
 const kXterm = path.join(kRoot, 'node_modules', '@xterm', 'xterm');
 
-function parseArguments(argv) {
-  const options = { port: 8480, web: null, game: null, data: null };
-  for (let i = 0; i < argv.length; i += 2) {
-    const name = argv[i].replace(/^--/, '');
-    if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
-    options[name] = name === 'port' ? Number(argv[i + 1]) : path.resolve(argv[i + 1]);
-  }
-  return options;
-}
 
 // Maps a request path to a file, or null when it lies outside what is served.
 function fileFor(urlPath, options) {
@@ -150,7 +142,7 @@ function start(options) {
 }
 
 if (require.main === module) {
-  const options = parseArguments(process.argv.slice(2));
+  const options = readOptions(process.argv.slice(2), { port: 8480, web: null, game: null, data: null });
   start(options).then((server) => {
     const { port } = server.address();
     console.log(`web terminal: http://127.0.0.1:${port}/term/`);

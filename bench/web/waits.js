@@ -12,6 +12,7 @@ const { chromium } = require('playwright-core');
 const {
   descendants, findRenderer, format, median, readIdle, readProcesses, sleep, startServer, waitForText,
 } = require('./measure.js');
+const { readOptions } = require('./options.js');
 
 const kChromium = process.env.CHROMIUM || '/usr/lib/chromium/chromium';
 const kSettleMs = 1000; // from a wait's screen to the start of its reading
@@ -22,16 +23,6 @@ const kLongTaskMs = 50;
 // What the trace calls a task of a thread's loop.
 const kTaskEvents = new Set(['ThreadControllerImpl::RunTask', 'RunTask']);
 
-function parseArguments(argv) {
-  const options = { game: null, data: null, web: null, rounds: 5, 'idle-seconds': 10 };
-  for (let i = 0; i < argv.length; i += 2) {
-    const name = argv[i].replace(/^--/, '');
-    if (!(name in options)) throw new Error(`unknown option ${argv[i]}`);
-    options[name] = typeof options[name] === 'number' ? Number(argv[i + 1]) : path.resolve(argv[i + 1]);
-  }
-  if (!options.game || !options.data || !options.web) throw new Error('--game, --data and --web are needed');
-  return options;
-}
 
 // Presses each key, then waits for `text` on the screen.
 const step = (keys, text) => ({ keys, text });
@@ -254,7 +245,7 @@ function printFloods(floods) {
 }
 
 async function main() {
-  const options = parseArguments(process.argv.slice(2));
+  const options = readOptions(process.argv.slice(2), { game: null, data: null, web: null, rounds: 5, 'idle-seconds': 10 }, ['game', 'data', 'web']);
   const probeSource = fs.readFileSync(path.join(__dirname, 'probe.js'), 'utf8');
   const { server, base } = await startServer(options);
   const browser = await chromium.launch({ executablePath: kChromium });
