@@ -9,6 +9,7 @@
 #include "console/palette.h"
 #include "console/text_screen.h"
 #include "game/word_list.h"
+#include "glyphs/cp437.h"
 #include "web/browser_keys.h"
 #include "web/frame.h"
 
@@ -104,6 +105,26 @@ std::string PaletteJson() {
   return json + ']';
 }
 
+// The characters that stand for a code outside printable ASCII, as
+// [Unicode code point, code] pairs: every glyph's character that maps back
+// to its own code, and the no-break space. Printable ASCII is itself.
+std::string TypedCodesJson() {
+  constexpr char32_t kNoBreakSpace = 0xA0;
+  std::string json = "\"typedCodes\":[";
+  const auto add = [&json](char32_t unicode) {
+    const int code = glyphs::CodeOfUnicode(unicode);
+    if (code < 0 || (code >= 0x20 && code < 0x7F)) return;
+    if (json.back() != '[') json += ',';
+    json += '[' + std::to_string(static_cast<uint32_t>(unicode)) + ',' + std::to_string(code) + ']';
+  };
+  for (int code = 1; code < 0xFF; ++code) {
+    const char32_t unicode = glyphs::GlyphOf(static_cast<uint8_t>(code)).unicode;
+    if (glyphs::CodeOfUnicode(unicode) == code) add(unicode);
+  }
+  add(kNoBreakSpace);
+  return json + ']';
+}
+
 }  // namespace
 
 std::string PageConstantsJson() {
@@ -115,8 +136,8 @@ std::string PageConstantsJson() {
     named_keys += name;
     named_keys += '"';
   }
-  return "{" + FrameJson() + "," + KeysJson() + "," + TonesJson() + "," + PaletteJson() +
-         ",\"namedKeys\":" + named_keys +
+  return "{" + FrameJson() + "," + KeysJson() + "," + TonesJson() + "," + PaletteJson() + "," +
+         TypedCodesJson() + ",\"namedKeys\":" + named_keys +
          "],\"longestLine\":" + std::to_string(console::kMaxLineLength) +
          ",\"wordCount\":" + std::to_string(game::kWordCount) +
          ",\"longestWord\":" + std::to_string(game::kMaxWordLength) + ",\"wordFile\":\"" +

@@ -2,7 +2,8 @@
 // build recorded them from the program (web/tools/record_first_screen.mjs):
 // the frame's layout, a cell's attribute bits, the cursor shapes, the key
 // table's packed answer and modifier bits, the tones' numbers, the 16
-// colours of the palette, the longest line that line entry keeps, the word
+// colours of the palette, the code each character outside printable ASCII
+// is typed or read as, the longest line that line entry keeps, the word
 // file's name, how many words the game reads from it and the most letters a
 // word has. The page takes each of them from here, so none is written
 // twice.
@@ -16,6 +17,7 @@ export const {
   modifier: kModifier,
   tone: kTone,
   palette: kPalette,
+  typedCodes: kTypedCodes,
   longestLine: kLongestLine,
   wordFile: kWordFile,
   wordCount: kWordCount,

@@ -4,7 +4,7 @@
 // in that form. The game itself reads only that form; this is the page's
 // help for a list in another.
 
-import { kLongestWord, kWordCount } from './program.js';
+import { kLongestWord, kTypedCodes, kWordCount } from './program.js';
 
 const kCR = 13;
 const kLF = 10;
@@ -20,18 +20,13 @@ const kByteOrderMark = '\uFEFF';
 
 // What the game's code page holds, from the glyph table: `characters` has
 // the Unicode character of every code (as the build hands the page). Gives
-// codeOf(character), the code of a character or undefined, by the rule the
-// key table uses: printable ASCII is itself, the no-break space is code
-// 255, and no other character stands for a control code or a blank.
+// codeOf(character), the code of a character or undefined, as the program's
+// key table reads it: printable ASCII is itself, every other character as
+// the program's table of typed codes says.
 export function codePage(characters) {
   const glyphs = Array.from(characters);
-  const codes = new Map();
-  glyphs.forEach((character, code) => {
-    const ascii = code >= 0x20 && code < 0x7f;
-    if (ascii) codes.set(String.fromCharCode(code), code);
-    else if (code > 0 && code < 0xff && !codes.has(character)) codes.set(character, code);
-  });
-  codes.set('\u00a0', 0xff);
+  const codes = new Map(kTypedCodes.map(([unicode, code]) => [String.fromCodePoint(unicode), code]));
+  for (let code = 0x20; code < 0x7f; code++) codes.set(String.fromCharCode(code), code);
   return { characterOf: (code) => glyphs[code], codeOf: (character) => codes.get(character) };
 }
 
