@@ -70,18 +70,24 @@ add_custom_command(OUTPUT ${ANAGRAMOPHONE_FIRST_SCREEN}
   DEPENDS anagramophone_web ${PROJECT_SOURCE_DIR}/web/tools/record_first_screen.mjs
     ${ANAGRAMOPHONE_PAGE_SOURCE}/js/game_run.js ${ANAGRAMOPHONE_PAGE_SOURCE}/js/frame.js
     ${ANAGRAMOPHONE_PAGE_SOURCE}/js/page_files.js ${ANAGRAMOPHONE_PAGE_SOURCE}/js/program.js)
-add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/index.html
+# With the page, nginx's rules for serving its files, which carry the page's
+# policy as a header (build-web/nginx/).
+set(ANAGRAMOPHONE_NGINX_DIR ${CMAKE_BINARY_DIR}/nginx)
+set(ANAGRAMOPHONE_NGINX_FILES ${ANAGRAMOPHONE_NGINX_DIR}/anagramophone-web-files.conf)
+add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/index.html ${ANAGRAMOPHONE_NGINX_FILES}
   COMMAND ${CMAKE_COMMAND} -E env ESBUILD=${ESBUILD}
     ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${ANAGRAMOPHONE_PAGE_SOURCE}/index.html
     ${ANAGRAMOPHONE_PAGE_DIR}/index.html ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.js ${ANAGRAMOPHONE_FIRST_SCREEN}
     ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.wasm ${ANAGRAMOPHONE_WORD_LIST}
+    ${PROJECT_SOURCE_DIR}/web/nginx/files.conf.in ${ANAGRAMOPHONE_NGINX_FILES}
   DEPENDS anagramophone_web ${ANAGRAMOPHONE_FIRST_SCREEN} ${ANAGRAMOPHONE_INLINED_FILES}
-    ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${ANAGRAMOPHONE_WORD_LIST})
+    ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${ANAGRAMOPHONE_WORD_LIST}
+    ${PROJECT_SOURCE_DIR}/web/nginx/files.conf.in)
 
 file(GLOB_RECURSE ANAGRAMOPHONE_PAGE_FILES CONFIGURE_DEPENDS
      RELATIVE ${ANAGRAMOPHONE_PAGE_SOURCE} ${ANAGRAMOPHONE_PAGE_SOURCE}/*)
 list(FILTER ANAGRAMOPHONE_PAGE_FILES EXCLUDE REGEX "^(index\\.html|style\\.css|js/.*|fonts/.*\\.bin)$")
-set(ANAGRAMOPHONE_PAGE_OUTPUTS ${ANAGRAMOPHONE_PAGE_DIR}/index.html)
+set(ANAGRAMOPHONE_PAGE_OUTPUTS ${ANAGRAMOPHONE_PAGE_DIR}/index.html ${ANAGRAMOPHONE_NGINX_FILES})
 foreach(file IN LISTS ANAGRAMOPHONE_PAGE_FILES)
   add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${ANAGRAMOPHONE_PAGE_SOURCE}/${file} ${ANAGRAMOPHONE_PAGE_DIR}/${file}
@@ -112,3 +118,19 @@ add_custom_command(OUTPUT ${ANAGRAMOPHONE_SERVICE_WORKER}
   DEPENDS ${ANAGRAMOPHONE_PAGE_OUTPUTS}
     ${PROJECT_SOURCE_DIR}/web/service_worker.js.in ${PROJECT_SOURCE_DIR}/web/service_worker.cmake)
 add_custom_target(web_service_worker ALL DEPENDS ${ANAGRAMOPHONE_SERVICE_WORKER})
+
+# Installed, the page is a site's folder under the data directory, and
+# nginx's rules come as snippets a site includes: anagramophone-web.conf
+# serves the page at /anagramophone/ with the rules of
+# anagramophone-web-files.conf.
+include(GNUInstallDirs)
+set(ANAGRAMOPHONE_WEB_DIR ${CMAKE_INSTALL_DATADIR}/anagramophone-web)
+set(ANAGRAMOPHONE_FULL_WEB_DIR ${CMAKE_INSTALL_FULL_DATADIR}/anagramophone-web)
+set(ANAGRAMOPHONE_FULL_NGINX_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/nginx/snippets)
+configure_file(${PROJECT_SOURCE_DIR}/web/nginx/site.conf.in ${ANAGRAMOPHONE_NGINX_DIR}/anagramophone-web.conf @ONLY)
+foreach(file IN LISTS ANAGRAMOPHONE_PAGE_FILES ITEMS sw.js)
+  get_filename_component(folder ${file} DIRECTORY)
+  install(FILES ${ANAGRAMOPHONE_PAGE_DIR}/${file} DESTINATION ${ANAGRAMOPHONE_WEB_DIR}/${folder})
+endforeach()
+install(FILES ${ANAGRAMOPHONE_NGINX_DIR}/anagramophone-web.conf ${ANAGRAMOPHONE_NGINX_FILES}
+  DESTINATION ${ANAGRAMOPHONE_FULL_NGINX_DIR})

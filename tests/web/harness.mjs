@@ -1,4 +1,4 @@
-// What the browser tests share: a static file server for the built page,
+// What the browser tests share: nginx serving the built page,
 // one Debian chromium driven by playwright-core, a player that types key
 // scripts into the page, and the headless oracle that tells which screens
 // the same keys give in the native build.
@@ -12,11 +12,12 @@ import path from 'node:path';
 import { test as nodeTest } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { freePort, pageLocation, startNginx } from '../../web/tools/nginx.mjs';
 
 export const kTop = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const kPageDir = process.env.ANAGRAMOPHONE_PAGE_DIR ?? path.join(kTop, 'build-web/page');
 const kOracle = process.env.ANAGRAMOPHONE_ORACLE ?? path.join(kTop, 'build-test/tests/screen_oracle');
-const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM ?? '/usr/lib/chromium/chromium';
+export const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM ?? '/usr/lib/chromium/chromium';
 // The program's constants as the build recorded them for the page
 // (web/page/js/program.js): a page that runs the page's modules from their
 // sources defines them as ANAGRAMOPHONE_CONSTANTS first.
@@ -38,36 +39,77 @@ export function test(name, optionsOrBody, body) {
   return nodeTest(name, { timeout: kBrowserTestTimeoutMs, ...options }, run);
 }
 
-const kTypes = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.bin': 'application/octet-stream', '.txt': 'text/plain',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
+// The page is served by nginx, as a site serves it, under a path of its
+// own: every address the page uses must be relative to it.
+const kRules = process.env.ANAGRAMOPHONE_NGINX_RULES ?? path.join(kTop, 'build-web/nginx/anagramophone-web-files.conf');
+// With the page installed, the installed site's snippet serves it.
+const kSite = process.env.ANAGRAMOPHONE_NGINX_SITE;
+const kPagePath = '/games/anagramophone/';
 
-// Serves `directory` on a free port of localhost: plain static files. With
-// `holdPageMs`, the page comes in two parts, the second that long after the
-// first, which ends with the body's first script: a browser then shows what
-// it has read so far, as over a slow network.
-function serve(directory, holdPageMs) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(directory, name.endsWith('/') ? `${name}index.html` : name);
-    if (!file.startsWith(directory) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      // With a body, which a browser shows as the page, as servers do.
-      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
-    const body = fs.readFileSync(file);
-    if (!holdPageMs || path.basename(file) !== 'index.html') {
-      response.end(body);
-      return;
-    }
-    const split = body.indexOf('</script>', body.indexOf('<body>')) + '</script>'.length;
-    response.write(body.subarray(0, split));
-    setTimeout(() => response.end(body.subarray(split)), holdPageMs);
+// The nginx locations that serve the page in `directory`, and the path of
+// the site they serve it at.
+export function pageLocations(directory = kPageDir) {
+  if (kSite && directory === kPageDir) {
+    const [, at] = fs.readFileSync(kSite, 'utf8').match(/^location (\/\S*\/) \{/m);
+    return { at, locations: [`include ${kSite};`] };
+  }
+  return { at: kPagePath, locations: [pageLocation(kPagePath, directory, kRules)] };
+}
+
+// Serves each entry of `servers` (a list of nginx location blocks, see
+// web/tools/nginx.mjs) on a free port of localhost, all with one nginx;
+// gives { urls, stop() }, each url the root of its server.
+export async function serve(servers) {
+  const ports = await Promise.all(servers.map(() => freePort()));
+  const state = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-nginx-'));
+  const nginx = await startNginx({ servers: servers.map((locations, at) => ({ port: ports[at], locations })), state });
+  return {
+    urls: ports.map((port) => `http://127.0.0.1:${port}/`),
+    async stop() {
+      await nginx.stop();
+      fs.rmSync(state, { recursive: true, force: true });
+    },
+  };
+}
+
+// Serves the page in `directory`; gives { url, stop() }, `url` the page's.
+async function servePage(directory) {
+  const { at, locations } = pageLocations(directory);
+  const served = await serve([locations]);
+  return { url: new URL(at, served.urls[0]).href, stop: served.stop };
+}
+
+// A slow link in front of `url`: the page comes in two parts, the second
+// `holdMs` after the first, which ends with the body's first script; a
+// browser then shows what it has read so far. Everything else passes as it
+// comes. Gives { url, stop() }.
+function holdPage(url, holdMs) {
+  const target = new URL(url);
+  const link = http.createServer((request, response) => {
+    const headers = { ...request.headers, 'accept-encoding': 'identity' };
+    const ahead = http.request({ host: target.hostname, port: target.port, path: request.url, method: request.method, headers });
+    ahead.on('response', (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      if (!/^text\/html/.test(answer.headers['content-type'] ?? '')) {
+        answer.pipe(response);
+        return;
+      }
+      const parts = [];
+      answer.on('data', (part) => parts.push(part));
+      answer.on('end', () => {
+        const body = Buffer.concat(parts);
+        const split = body.indexOf('</script>', body.indexOf('<body>')) + '</script>'.length;
+        response.write(body.subarray(0, split));
+        setTimeout(() => response.end(body.subarray(split)), holdMs);
+      });
+    });
+    ahead.on('error', () => response.destroy());
+    request.pipe(ahead);
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve) => link.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${link.address().port}${target.pathname}`,
+    stop: () => new Promise((done) => link.close(done)),
+  })));
 }
 
 // The page in one browser, opened afresh by each test with open().
@@ -77,8 +119,9 @@ export class WebGame {
   // phone's viewport, touch, reduced motion).
   static async launch({ pageDir = kPageDir, context = {}, holdPageMs = 0 } = {}) {
     const game = new WebGame();
-    game.server = await serve(pageDir, holdPageMs);
-    game.url = `http://127.0.0.1:${game.server.address().port}/`;
+    game.servers = [await servePage(pageDir)];
+    if (holdPageMs) game.servers.push(await holdPage(game.servers[0].url, holdPageMs));
+    game.url = game.servers.at(-1).url;
     game.browser = await chromium.launch({ executablePath: kChromium });
     game.page = await game.browser.newPage({ viewport: { width: 800, height: 500 }, deviceScaleFactor: 1, ...context });
     // Uncaught errors, and whatever the page's content security policy
@@ -93,7 +136,7 @@ export class WebGame {
 
   async close() {
     await this.browser?.close();
-    this.server?.close();
+    for (const server of this.servers ?? []) await server.stop();
   }
 
   // Loads the page, with no game kept from before, and waits until the title

@@ -22,12 +22,13 @@ after(async () => {
 });
 
 // Puts a build in `served`: the built page, or (with `name`) the same page
-// marked as another build, with its service worker written as the build
-// writes it.
-function install(name) {
+// marked as another build, less the file `dropped` if one is named, with its
+// service worker written as the build writes it.
+function install(name, dropped) {
   fs.rmSync(served, { recursive: true, force: true });
   fs.cpSync(kPageDir, served, { recursive: true });
   if (!name) return;
+  if (dropped) fs.rmSync(path.join(served, dropped));
   const index = path.join(served, 'index.html');
   fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<head>', `<head>\n<meta name="build" content="${name}">`));
   const files = filesOf(served).filter((file) => file !== 'sw.js').sort();
@@ -55,7 +56,8 @@ const cached = () => eventually(async () => {
   const names = await caches.keys();
   if (names.length !== 1 || !navigator.serviceWorker.controller) return null;
   const requests = await (await caches.open(names[0])).keys();
-  return { name: names[0], paths: requests.map((request) => new URL(request.url).pathname.slice(1) || './').sort() };
+  const folder = new URL('./', location.href).href;
+  return { name: names[0], paths: requests.map((request) => request.url.slice(folder.length) || './').sort() };
 });
 
 function filesOf(folder, prefix = '') {
@@ -128,4 +130,46 @@ test('cached on the first visit, played offline, replaced by the next build', as
   assert.equal(await game.page.evaluate(() => document.querySelector('meta[name="build"]')?.content), 'second');
   assert.match((await game.screen()).rows[18], /PRESS ANY KEY TO CONTINUE/);
   await game.page.context().setOffline(false);
+});
+
+const builtAs = () => game.page.evaluate(() => document.querySelector('meta[name="build"]')?.content);
+
+test("a new build reaches a returning player once, and the old build's files go", async () => {
+  install();
+  await game.open();
+  const first = await cached();
+  install('next', 'fonts/GPL-2.txt');
+  const loads = [];
+  const counted = () => loads.push(game.page.url());
+  game.page.on('load', counted);
+  try {
+    await game.page.goto(game.url);
+    await eventually(async (old) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] !== old && document.querySelector('meta[name="build"]');
+    }, first.name);
+    await game.idle();
+    // Time for another reload, were the page to make one.
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    assert.deepEqual(loads, [game.url, game.url], 'the old build, then the new one once');
+    assert.equal(await builtAs(), 'next');
+    assert.ok(!(await cached()).paths.includes('fonts/GPL-2.txt'));
+    assert.equal((await game.page.goto(`${game.url}fonts/GPL-2.txt`)).status(), 404);
+  } finally {
+    game.page.off('load', counted);
+  }
+});
+
+test('with no service worker, the visit after a new build gets the new page', async () => {
+  const plain = await WebGame.launch({ pageDir: served, context: { serviceWorkers: 'block' } });
+  try {
+    for (const name of ['one', 'two']) {
+      install(name);
+      await plain.page.goto(plain.url);
+      await plain.idle();
+      assert.equal(await plain.page.evaluate(() => document.querySelector('meta[name="build"]')?.content), name);
+    }
+  } finally {
+    await plain.close();
+  }
 });

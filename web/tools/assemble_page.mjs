@@ -1,12 +1,13 @@
 #!/usr/bin/env node
-// Writes the page as one file: the stylesheet, the program's glue script and
+// Writes the page as one file, and the web server's rules for serving it: the stylesheet, the program's glue script and
 // the page's modules (bundled together with the font they import) go inline
 // into index.html, minified. The browser then needs one request for the
 // first screen and two more for the game (the wasm, the word list) where
 // separate files took fifteen, which a browser asks for six at a time from
 // one server.
 //
-//   node assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN WASM WORD_LIST
+//   node assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN WASM WORD_LIST \
+//     SERVER_TEMPLATE SERVER_OUTPUT
 //
 // TEMPLATE is web/page/index.html. It names its stylesheet with
 // <link rel="stylesheet" href="...">, the glue with <script defer src="...">
@@ -22,7 +23,10 @@
 // The page carries its content security policy in a meta element at the top
 // of its head: nothing but the page's own files may load, and of the inline
 // scripts and styles only those the page was built with may run, each named
-// by the digest of its text.
+// by the digest of its text. SERVER_TEMPLATE (web/nginx/files.conf.in) is
+// the web server's rules for the page's files, written to SERVER_OUTPUT
+// with the same policy, as a header, in place of @ANAGRAMOPHONE_POLICY@; the
+// header adds what a meta element cannot carry.
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -30,9 +34,9 @@ import path from 'node:path';
 
 const kEsbuild = process.env.ESBUILD || 'esbuild';
 
-const [template, output, glue, firstScreen, wasm, wordList] = process.argv.slice(2);
-if (!template || !output || !glue || !firstScreen || !wasm || !wordList) {
-  console.error('usage: assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN WASM WORD_LIST');
+const [template, output, glue, firstScreen, wasm, wordList, serverTemplate, serverOutput] = process.argv.slice(2);
+if (!template || !output || !glue || !firstScreen || !wasm || !wordList || !serverTemplate || !serverOutput) {
+  console.error('usage: assemble_page.mjs TEMPLATE OUTPUT GLUE FIRST_SCREEN WASM WORD_LIST SERVER_TEMPLATE SERVER_OUTPUT');
   process.exit(2);
 }
 const pageFolder = path.dirname(template);
@@ -106,6 +110,11 @@ const kPolicy = [
   ["base-uri", "'none'"],
   ["form-action", "'none'"],
 ];
+// What only the header may carry (a browser ignores it in a meta element,
+// and says so): only the page's own site may show it in a frame.
+const kHeaderPolicy = [
+  ["frame-ancestors", "'self'"],
+];
 
 // The policy's source for the inline `element`s of `html`: the SHA-256
 // digest of each one's text, exactly as it stands between its tags.
@@ -115,12 +124,16 @@ function inlineDigests(html, element) {
     `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`);
 }
 
-function policyOf(html) {
+function policyOf(html, directives) {
   const digests = { 'script-src': inlineDigests(html, 'script'), 'style-src': inlineDigests(html, 'style') };
-  return kPolicy.map(([name, ...sources]) => [name, ...sources, ...(digests[name] ?? [])].join(' ')).join('; ');
+  return directives.map(([name, ...sources]) => [name, ...sources, ...(digests[name] ?? [])].join(' ')).join('; ');
 }
 
+const serverRules = fs.readFileSync(serverTemplate, 'utf8')
+  .replaceAll('@ANAGRAMOPHONE_POLICY@', policyOf(html, [...kPolicy, ...kHeaderPolicy]));
 html = replaceTag(html, /<meta charset="utf-8">/, ([tag]) =>
-  `${tag}\n<meta http-equiv="Content-Security-Policy" content="${policyOf(html)}">`);
-fs.mkdirSync(path.dirname(output), { recursive: true });
-fs.writeFileSync(output, html);
+  `${tag}\n<meta http-equiv="Content-Security-Policy" content="${policyOf(html, kPolicy)}">`);
+for (const [file, text] of [[output, html], [serverOutput, serverRules]]) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, text);
+}
