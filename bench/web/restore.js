@@ -7,31 +7,20 @@
 //   node restore.js --web DIR [--rounds N]
 'use strict';
 
-const fs = require('fs');
-const http = require('http');
-const path = require('path');
 const { chromium } = require('playwright-core');
 const { readOptions } = require('./options.js');
 
 const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM || '/usr/lib/chromium/chromium';
-const kTypes = { '.html': 'text/html', '.wasm': 'application/wasm', '.js': 'text/javascript', '.txt': 'text/plain' };
 // Games played before the reload: whole games, each to the menu and on.
 const kGameCounts = [1, 5, 20];
 const kWordsPerGame = 5;
 
 
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = path.join(folder, name.endsWith('/') ? `${name}index.html` : name);
-    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+// The page served by nginx by the build's rules, as a site serves it.
+async function serve(folder) {
+  const { pageLocation, rulesBeside, serve: serveLocations } = await import('../../web/tools/nginx.mjs');
+  const served = await serveLocations([[pageLocation('/', folder, rulesBeside(folder))]]);
+  return { url: served.urls[0], stop: served.stop };
 }
 
 // The keys of `count` whole games from the title: each answers every word
@@ -93,7 +82,7 @@ function median(values) {
 async function main() {
   const options = readOptions(process.argv.slice(2), { web: null, rounds: 3 }, ['web']);
   const server = await serve(options.web);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const { url } = server;
   const browser = await chromium.launch({ executablePath: kChromium });
   try {
     console.log(`Coming back to a kept game (median of ${options.rounds} rounds)`);
@@ -109,7 +98,7 @@ async function main() {
     }
   } finally {
     await browser.close();
-    server.close();
+    await server.stop();
   }
 }
 

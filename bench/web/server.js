@@ -1,5 +1,5 @@
-// The benchmark's web server, on localhost only. It serves, gzipped as any
-// production static server would:
+// The benchmark's web server, on localhost only: nginx, which serves,
+// compressed as a site would:
 //   /web/   the web edition's built folder (static files, nothing else);
 //   /blank/ an empty page, the floor for idle CPU and memory;
 //   /least/ a page that shows the title's last line with one draw, the
@@ -14,100 +14,35 @@
 
 const fs = require('fs');
 const http = require('http');
+const os = require('os');
 const path = require('path');
-const zlib = require('zlib');
 const { spawn } = require('child_process');
 const { WebSocketServer } = require('ws');
 const { readOptions } = require('./options.js');
 
-const kTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.json': 'application/json',
-  '.webmanifest': 'application/manifest+json',
-  '.wasm': 'application/wasm',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-  '.woff2': 'font/woff2',
-  '.woff': 'font/woff',
-  '.ttf': 'font/ttf',
-  '.otf': 'font/otf',
-  '.bin': 'application/octet-stream',
-  '.LST': 'text/plain',
-  '.txt': 'text/plain',
-};
-// Already compressed: sent as they are.
-const kCompressed = new Set(['.png', '.woff2', '.woff', '.gif', '.jpg']);
 const kRoot = __dirname;
 const kXterm = path.join(kRoot, 'node_modules', '@xterm', 'xterm');
+// As long as a game may last: nginx would otherwise close a quiet socket.
+const kSocketIdle = '1d';
 
-
-// Maps a request path to a file, or null when it lies outside what is served.
-function fileFor(urlPath, options) {
-  const decoded = decodeURIComponent(urlPath);
-  const table = [
-    ['/term/xterm.js', path.join(kXterm, 'lib', 'xterm.js')],
-    ['/term/xterm.css', path.join(kXterm, 'css', 'xterm.css')],
+// nginx's locations for everything the benchmark serves; the web terminal's
+// socket goes on to `socketPort`.
+function locations(options, socketPort, { pageLocation, plainLocation, rulesBeside }) {
+  const result = [
+    plainLocation('/term/xterm.js', path.join(kXterm, 'lib', 'xterm.js')),
+    plainLocation('/term/xterm.css', path.join(kXterm, 'css', 'xterm.css')),
+    `location = /term/pty {
+    proxy_pass http://127.0.0.1:${socketPort};
+    proxy_http_version 1.1;
+    proxy_set_header Upgrade $http_upgrade;
+    proxy_set_header Connection "upgrade";
+    proxy_read_timeout ${kSocketIdle};
+    proxy_send_timeout ${kSocketIdle};
+}`,
+    ...['term', 'blank', 'least'].map((name) => plainLocation(`/${name}/`, path.join(kRoot, name))),
   ];
-  for (const [from, to] of table) if (decoded === from) return to;
-  const roots = [
-    ['/term/', path.join(kRoot, 'term')],
-    ['/blank/', path.join(kRoot, 'blank')],
-    ['/least/', path.join(kRoot, 'least')],
-  ];
-  if (options.web) roots.push(['/web/', options.web]);
-  for (const [prefix, root] of roots) {
-    if (!decoded.startsWith(prefix)) continue;
-    let file = path.resolve(root, '.' + decoded.slice(prefix.length - 1));
-    if (file !== root && !file.startsWith(root + path.sep)) return null;
-    if (decoded.endsWith('/')) file = path.join(file, 'index.html');
-    return file;
-  }
-  return null;
-}
-
-// Gzip once per file and content, as precompressed static files would be.
-const gzipCache = new Map();
-function gzipped(file, body) {
-  const stat = fs.statSync(file);
-  const key = `${file}:${stat.mtimeMs}:${stat.size}`;
-  if (!gzipCache.has(key)) gzipCache.set(key, zlib.gzipSync(body, { level: 9 }));
-  return gzipCache.get(key);
-}
-
-function serveFile(request, response, options) {
-  const url = new URL(request.url, 'http://localhost');
-  if (['/web', '/term', '/blank', '/least'].includes(url.pathname)) {
-    response.writeHead(301, { Location: url.pathname + '/' });
-    return response.end();
-  }
-  const file = fileFor(url.pathname, options);
-  let body;
-  try {
-    body = file && fs.readFileSync(file);
-  } catch {
-    body = null;
-  }
-  if (!body) {
-    response.writeHead(404, { 'Content-Type': 'text/plain' });
-    return response.end('not found\n');
-  }
-  const extension = path.extname(file);
-  const headers = {
-    'Content-Type': kTypes[extension] || 'application/octet-stream',
-    'Cache-Control': 'no-cache',
-  };
-  const acceptsGzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '');
-  if (acceptsGzip && !kCompressed.has(extension)) {
-    body = gzipped(file, body);
-    headers['Content-Encoding'] = 'gzip';
-    headers.Vary = 'Accept-Encoding';
-  }
-  headers['Content-Length'] = body.length;
-  response.writeHead(200, headers);
-  response.end(request.method === 'HEAD' ? undefined : body);
+  if (options.web) result.push(pageLocation('/web/', options.web, rulesBeside(options.web)));
+  return result;
 }
 
 // One game per connection: the WebSocket carries the terminal's bytes both
@@ -128,23 +63,42 @@ function joinGame(socket, options) {
   bridge.stdin.on('error', () => {});
 }
 
-function start(options) {
-  const server = http.createServer((request, response) => serveFile(request, response, options));
+// Serves everything with nginx on `options.port` (a free one for 0); the
+// web terminal's socket reaches a server of its own here. Gives
+// { port, stop() }.
+async function start(options) {
+  const nginx = await import('../../web/tools/nginx.mjs');
+  const socketServer = http.createServer((request, response) => response.writeHead(404).end());
   const sockets = new WebSocketServer({ noServer: true });
-  server.on('upgrade', (request, stream, head) => {
+  socketServer.on('upgrade', (request, stream, head) => {
     if (new URL(request.url, 'http://localhost').pathname !== '/term/pty' || !options.game) {
       stream.destroy();
       return;
     }
     sockets.handleUpgrade(request, stream, head, (socket) => joinGame(socket, options));
   });
-  return new Promise((resolve) => server.listen(options.port, '127.0.0.1', () => resolve(server)));
+  await new Promise((resolve) => socketServer.listen(0, '127.0.0.1', resolve));
+  const port = options.port || await nginx.freePort();
+  const state = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-bench-nginx-'));
+  const server = await nginx.startNginx({
+    servers: [{ port, locations: locations(options, socketServer.address().port, nginx) }],
+    state,
+  });
+  return {
+    port,
+    async stop() {
+      await server.stop();
+      socketServer.close();
+      fs.rmSync(state, { recursive: true, force: true });
+    },
+  };
 }
 
 if (require.main === module) {
   const options = readOptions(process.argv.slice(2), { port: 8480, web: null, game: null, data: null });
   start(options).then((server) => {
-    const { port } = server.address();
+    const { port } = server;
+    for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => server.stop().then(() => process.exit(0)));
     console.log(`web terminal: http://127.0.0.1:${port}/term/`);
     if (options.web) console.log(`web edition:  http://127.0.0.1:${port}/web/`);
   });

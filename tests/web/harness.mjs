@@ -12,7 +12,7 @@ import path from 'node:path';
 import { test as nodeTest } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { freePort, pageLocation, startNginx } from '../../web/tools/nginx.mjs';
+import { pageLocation, rulesBeside, serve } from '../../web/tools/nginx.mjs';
 
 export const kTop = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const kPageDir = process.env.ANAGRAMOPHONE_PAGE_DIR ?? path.join(kTop, 'build-web/page');
@@ -41,7 +41,7 @@ export function test(name, optionsOrBody, body) {
 
 // The page is served by nginx, as a site serves it, under a path of its
 // own: every address the page uses must be relative to it.
-const kRules = process.env.ANAGRAMOPHONE_NGINX_RULES ?? path.join(kTop, 'build-web/nginx/anagramophone-web-files.conf');
+const kRules = process.env.ANAGRAMOPHONE_NGINX_RULES ?? rulesBeside(kPageDir);
 // With the page installed, the installed site's snippet serves it.
 const kSite = process.env.ANAGRAMOPHONE_NGINX_SITE;
 const kPagePath = '/games/anagramophone/';
@@ -54,22 +54,6 @@ export function pageLocations(directory = kPageDir) {
     return { at, locations: [`include ${kSite};`] };
   }
   return { at: kPagePath, locations: [pageLocation(kPagePath, directory, kRules)] };
-}
-
-// Serves each entry of `servers` (a list of nginx location blocks, see
-// web/tools/nginx.mjs) on a free port of localhost, all with one nginx;
-// gives { urls, stop() }, each url the root of its server.
-export async function serve(servers) {
-  const ports = await Promise.all(servers.map(() => freePort()));
-  const state = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-nginx-'));
-  const nginx = await startNginx({ servers: servers.map((locations, at) => ({ port: ports[at], locations })), state });
-  return {
-    urls: ports.map((port) => `http://127.0.0.1:${port}/`),
-    async stop() {
-      await nginx.stop();
-      fs.rmSync(state, { recursive: true, force: true });
-    },
-  };
 }
 
 // Serves the page in `directory`; gives { url, stop() }, `url` the page's.

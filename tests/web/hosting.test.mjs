@@ -11,8 +11,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
-import { kChromium, kPageDir, pageLocations, serve, test } from './harness.mjs';
-import { plainLocation } from '../../web/tools/nginx.mjs';
+import { kChromium, kPageDir, pageLocations, test } from './harness.mjs';
+import { plainLocation, serve } from '../../web/tools/nginx.mjs';
 
 // What each file of the page must come as: its type, and whether it comes
 // compressed to a browser that takes gzip. Every file of the built page

@@ -10,12 +10,18 @@
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 const kNginx = process.env.ANAGRAMOPHONE_NGINX ?? '/usr/sbin/nginx';
 const kStartTimeoutMs = 10_000;
+
+// The rules the build wrote for the page it wrote to `pageFolder`.
+export function rulesBeside(pageFolder) {
+  return path.join(pageFolder, '../nginx/anagramophone-web-files.conf');
+}
 
 // The location block that serves `folder` at the URL path `at` (which ends
 // in '/') by the page's rules in `rules`; the path without its slash leads
@@ -28,10 +34,17 @@ export function pageLocation(at, folder, rules) {
 }`;
 }
 
-// A location that serves `folder` at `at` plainly: nginx's defaults, none of
-// the page's rules.
-export function plainLocation(at, folder) {
-  return `location ${at} { alias ${path.resolve(folder)}/; }`;
+// A location that serves `target` at `at` plainly, by nginx's own table of
+// types and none of the page's rules, compressed as a site would: a folder
+// where `at` ends in '/', else the one file.
+export function plainLocation(at, target) {
+  const [match, alias] = at.endsWith('/') ? ['', `${path.resolve(target)}/`] : ['= ', path.resolve(target)];
+  return `location ${match}${at} {
+    alias ${alias};
+    include /etc/nginx/mime.types;
+    gzip on;
+    gzip_types text/css application/javascript;
+}`;
 }
 
 // The whole configuration: one server per entry of `servers`, each
@@ -110,6 +123,22 @@ export async function startNginx({ servers, state, stdio = 'pipe' }) {
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// Serves each entry of `servers` (a list of location blocks) on a free port
+// of localhost, all with one nginx whose files go in a temporary folder;
+// gives { urls, stop() }, each url the root of its server.
+export async function serve(servers) {
+  const ports = await Promise.all(servers.map(() => freePort()));
+  const state = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-nginx-'));
+  const nginx = await startNginx({ servers: servers.map((locations, at) => ({ port: ports[at], locations })), state });
+  return {
+    urls: ports.map((port) => `http://127.0.0.1:${port}/`),
+    async stop() {
+      await nginx.stop();
+      fs.rmSync(state, { recursive: true, force: true });
+    },
+  };
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
