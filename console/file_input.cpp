@@ -164,8 +164,12 @@ int RecordStream::Peek() {
   if (ended_) return kEnded;
   if (position_ == size_ && !Refill()) ended_ = true;
   // A Ctrl-Z is never delivered, and nothing after it either.
-  else if (buffer_[position_] == kCtrlZ) ended_ = true;
+  else if (buffer_[position_] == kCtrlZ) ended_ = ended_at_mark_ = true;
   return ended_ ? kEnded : buffer_[position_];
+}
+
+uint64_t RecordStream::taken() const {
+  return source_done_ ? delivered_ : delivered_ - (size_ - position_);
 }
 
 void RecordStream::Skip() {
@@ -262,6 +266,7 @@ void FieldStream::ReadUnquoted(std::string& raw) {
 // A line feed without a CR before it joins lines instead of ending the
 // field: the run of LFs and one CR directly after it are dropped.
 void FieldStream::DropLineFeeds() {
+  ++joined_lines_;
   while (stream_.Peek() == kLineFeed) stream_.Skip();
   if (stream_.Peek() == kCarriageReturn) stream_.Skip();
 }

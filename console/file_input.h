@@ -48,6 +48,11 @@ class RecordStream {
   int Peek();
   // Takes the byte that Peek showed; does nothing once the stream has ended.
   void Skip();
+  // How many of the source's bytes have been taken: where the stream stands
+  // in the file (the NULs that complete the last record are not counted).
+  uint64_t taken() const;
+  // Whether the stream ended at a Ctrl-Z rather than at the source's end.
+  bool ended_at_mark() const { return ended_at_mark_; }
 
  private:
   bool Refill();
@@ -59,6 +64,7 @@ class RecordStream {
   uint64_t delivered_ = 0;  // bytes taken from the source so far
   bool source_done_ = false;
   bool ended_ = false;
+  bool ended_at_mark_ = false;
 };
 
 // Reads the text fields of one input stream: the raw field as the stream's
@@ -73,6 +79,14 @@ class FieldStream {
   // stream has ended before the field begins.
   std::string ReadField();
 
+  // Where the reading stands in the file, and whether the stream ended at a
+  // Ctrl-Z (RecordStream).
+  uint64_t bytes_taken() const { return stream_.taken(); }
+  bool ended_at_mark() const { return stream_.ended_at_mark(); }
+  // How many times a line feed without a CR before it joined two lines
+  // into one field so far.
+  uint64_t joined_lines() const { return joined_lines_; }
+
  private:
   std::string ReadRawField();
   void ReadQuoted(std::string& raw);
@@ -81,6 +95,7 @@ class FieldStream {
   void DropLineFeeds();
 
   RecordStream stream_;
+  uint64_t joined_lines_ = 0;
 };
 
 // The value of a raw field: leading spaces and TABs skipped, then either the

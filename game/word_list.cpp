@@ -1,7 +1,11 @@
 #include "game/word_list.h"
 
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 
+#include "console/fatal_error.h"
 #include "game/screen_style.h"
 
 namespace game {
@@ -24,13 +28,6 @@ constexpr Failure kFailures[] = {
     {console::error::kOutOfStringSpace, "there is no room left for its words"},
 };
 
-// A word longer than a slot scrambles is cut to that length, so every later
-// step can rely on at most kMaxWordLength letters.
-std::string FitToLetterRow(std::string word) {
-  if (word.size() > static_cast<size_t>(kMaxWordLength)) word.resize(kMaxWordLength);
-  return word;
-}
-
 void ShowLoadingLines(console::TextScreen& screen) {
   UseColours(screen, colours::kLoadingScreen);
   screen.ClearScreen();
@@ -51,14 +48,67 @@ void LoadWordList(console::Console& console, GameState& state) {
 
   console.files.OpenInputFile(kWordFileNumber, kWordFileName);
   for (std::string& entry : state.word_list) {
-    entry = FitToLetterRow(console.files.ReadFileField(kWordFileNumber));
+    entry = WordOfField(console.files.ReadFileField(kWordFileNumber));
   }
   console.files.CloseFile(kWordFileNumber);
 }
 
-}  // namespace game
+// A word longer than a slot scrambles is cut to that length, so every later
+// step can rely on at most kMaxWordLength letters.
+std::string WordOfField(std::string field) {
+  if (field.size() > static_cast<size_t>(kMaxWordLength)) field.resize(kMaxWordLength);
+  return field;
+}
 
-namespace game {
+namespace {
+
+// Reads every field of `stream` into `account` until the stream ends, as the
+// game's file service reads them; the game's word list is its first
+// kWordCount fields.
+void ReadAllFields(console::FieldStream& stream, size_t keep, WordFileAccount& account) {
+  for (;;) {
+    std::string field = stream.ReadField();
+    ++account.field_count;
+    if (!field.empty()) ++account.word_count;
+    if (account.words.size() < static_cast<size_t>(kWordCount)) {
+      account.words.push_back(WordOfField(field));
+      account.joined_lines = stream.joined_lines();
+      if (account.words.size() == static_cast<size_t>(kWordCount))
+        account.list_end = stream.bytes_taken();
+    }
+    if (account.fields.size() < keep) account.fields.push_back(std::move(field));
+  }
+}
+
+}  // namespace
+
+WordFileAccount ExamineWordFile(const console::FileOpener& open, size_t keep) {
+  WordFileAccount account;
+  std::unique_ptr<console::FieldStream> stream;
+  try {
+    stream = std::make_unique<console::FieldStream>(open(kWordFileName));
+    ReadAllFields(*stream, keep, account);
+  } catch (const console::RunTimeError& error) {
+    // The stream's end is the end every reading comes to; anything else
+    // ends the game as it reads.
+    if (error.code != console::error::kInputPastEnd) account.failure = error.code;
+  } catch (const std::bad_alloc&) {
+    account.failure = console::error::kOutOfStringSpace;
+  }
+  if (stream) {
+    account.stream_end = stream->bytes_taken();
+    account.ended_at_mark = stream->ended_at_mark();
+  }
+  // The game reads no further than its word list: only a failure before
+  // its end is the game's.
+  if (account.words.size() == static_cast<size_t>(kWordCount)) {
+    account.failure = 0;
+  } else {
+    if (account.failure == 0) account.failure = console::error::kInputPastEnd;
+    account.words.clear();
+  }
+  return account;
+}
 
 std::string WordListFailureReason(uint8_t code) {
   std::string words(console::ErrorMessage(code));

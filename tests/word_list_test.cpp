@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -169,6 +170,71 @@ TEST(WordListTest, FailureReportStandsBelowTheLoadingLines) {
     EXPECT_EQ(testing_support::RowColours(screen, 5, 1, 4), "F1 F1 F1 F1");
     EXPECT_EQ(testing_support::RowColours(screen, 25, 77, 80), "F1 F1 F1 F1");
   }
+}
+
+// The account of a word file says what LoadWordList makes of the same
+// bytes, and what the game never reads: how many fields and words the file
+// holds, where the game's list ends, where the stream ended and why, and
+// the lines a lone LF joined among the game's words.
+TEST(WordListTest, TheAccountOfAWordFileAgreesWithTheLoad) {
+  struct Case {
+    const char* name;
+    std::string file;
+    uint64_t fields, words;
+    uint8_t failure;
+    uint64_t list_end, stream_end;
+    bool at_mark;
+    uint64_t joined;
+  };
+  const std::string k350 = NumberedLines(1, 350);
+  const std::string k400 = NumberedLines(1, 400);
+  const Case kCases[] = {
+      // clang-format off
+      {"350 words, then the NULs of the last record", k350, 351, 350, 0, k350.size(), k350.size(), false, 0},
+      {"400 words: 50 the game never reads", k400, 401, 400, 0, k350.size(), k400.size(), false, 0},
+      {"a quoted comma is one word", "\"GAR,DEN\"\r\n" + NumberedLines(2, 350), 351, 350, 0,
+       NumberedLines(2, 350).size() + 11, NumberedLines(2, 350).size() + 11, false, 0},
+      {"words after a Ctrl-Z are never read", NumberedLines(1, 10) + "\x1A" + NumberedLines(11, 400), 10, 10,
+       console::error::kInputPastEnd, 0, NumberedLines(1, 10).size(), true, 0},
+      {"LF-only lines run together", NumberedLines(1, 350, "\n"), 6, 6, console::error::kInputPastEnd, 0,
+       NumberedLines(1, 350, "\n").size(), false, 350},
+      {"an empty file", "", 0, 0, console::error::kInputPastEnd, 0, 0, false, 0},
+      // clang-format on
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = c.file;
+    const game::WordFileAccount account = game::ExamineWordFile(
+        [&bytes](std::string_view) { return std::make_unique<console::MemorySource>(bytes); }, 3);
+    EXPECT_EQ(account.field_count, c.fields);
+    EXPECT_EQ(account.word_count, c.words);
+    EXPECT_EQ(account.failure, c.failure);
+    EXPECT_EQ(account.list_end, c.list_end);
+    EXPECT_EQ(account.stream_end, c.stream_end);
+    EXPECT_EQ(account.ended_at_mark, c.at_mark);
+    EXPECT_EQ(account.joined_lines, c.joined);
+    EXPECT_EQ(account.fields.size(), std::min<uint64_t>(3, c.fields));
+    LoadRun run(c.file);
+    EXPECT_EQ(run.Load().error, c.failure);
+    if (c.failure != 0) {
+      EXPECT_TRUE(account.words.empty());
+      continue;
+    }
+    ASSERT_EQ(account.words.size(), run.state.word_list.size());
+    EXPECT_TRUE(
+        std::equal(account.words.begin(), account.words.end(), run.state.word_list.begin()));
+  }
+}
+
+// A field over the longest word is kept whole in the account's fields and
+// cut in its words, as the game cuts it.
+TEST(WordListTest, TheAccountKeepsALongFieldWholeAndCutsTheWord) {
+  const std::string bytes = std::string(30, 'L') + "\r\n" + NumberedLines(2, 350);
+  const game::WordFileAccount account = game::ExamineWordFile(
+      [&bytes](std::string_view) { return std::make_unique<console::MemorySource>(bytes); }, 1);
+  ASSERT_EQ(account.fields.size(), 1u);
+  EXPECT_EQ(account.fields[0], std::string(30, 'L'));
+  EXPECT_EQ(account.words[0], std::string(game::kMaxWordLength, 'L'));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "web/browser_keys.h"
 #include "web/page_constants.h"
 #include "web/web_host.h"
+#include "web/word_file_account.h"
 
 namespace {
 
@@ -38,6 +39,18 @@ EMSCRIPTEN_KEEPALIVE uint32_t web_glyph_unicode(int code) {
 // which the build records for the page.
 EMSCRIPTEN_KEEPALIVE const char* web_page_constants() {
   static const std::string json = web::PageConstantsJson();
+  return json.c_str();
+}
+
+// What the game makes of the page's word file, as JSON
+// (web::WordFileAccountJson), with the values of its first `keep` fields.
+// The file is read as the game reads it, through the page's side of the
+// host, in chunks that the page fetches meanwhile: the page calls this
+// asynchronously, on an instance of the program that plays no game.
+EMSCRIPTEN_KEEPALIVE const char* web_examine_word_file(int keep) {
+  static std::string json;
+  json = web::WordFileAccountJson(
+      game::ExamineWordFile(web::WebHost::Files(), static_cast<size_t>(keep)));
   return json.c_str();
 }
 

@@ -140,7 +140,8 @@ std::string PageConstantsJson() {
          TypedCodesJson() + ",\"namedKeys\":" + named_keys +
          "],\"longestLine\":" + std::to_string(console::kMaxLineLength) +
          ",\"wordCount\":" + std::to_string(game::kWordCount) +
-         ",\"longestWord\":" + std::to_string(game::kMaxWordLength) + ",\"wordFile\":\"" +
+         ",\"longestWord\":" + std::to_string(game::kMaxWordLength) +
+         ",\"slotCount\":" + std::to_string(game::kSlotCount) + ",\"wordFile\":\"" +
          game::kWordFileName + "\"}";
 }
 

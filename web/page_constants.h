@@ -11,7 +11,9 @@ namespace web {
 // the tones' numbers ("tone"), the 16 colours as 0xRRGGBB numbers
 // ("palette"), the code each character outside printable ASCII is typed or
 // read as, in [code point, code] pairs ("typedCodes"), the longest line that line entry keeps
-// ("longestLine"), the word list's size and longest word ("wordCount", "longestWord"), and the word
+// ("longestLine"), the word list's size and longest word ("wordCount", "longestWord"), the words of
+// a game
+// ("slotCount"), and the word
 // file's name ("wordFile"). The build records it from the program and hands it to the page, so that
 // the page names each of them once, from the program.
 std::string PageConstantsJson();

@@ -4,8 +4,9 @@
 # check too.
 
 # The web host's pure parts: the browser key table, the frame the page
-# draws, and the constants the page takes from the program.
-add_library(web web/browser_keys.cpp web/frame.cpp web/page_constants.cpp)
+# draws, the constants the page takes from the program, and what the game
+# makes of a word file, for the page.
+add_library(web web/browser_keys.cpp web/frame.cpp web/page_constants.cpp web/word_file_account.cpp)
 target_link_libraries(web PUBLIC console game glyphs)
 
 if(NOT EMSCRIPTEN)
@@ -42,7 +43,7 @@ target_link_options(anagramophone_web PRIVATE
   -sFILESYSTEM=0
   # The smaller allocator: the game allocates little, and seldom.
   -sMALLOC=emmalloc
-  "-sEXPORTED_RUNTIME_METHODS=[stackSave,stackRestore,stackAlloc,stringToUTF8,lengthBytesUTF8,UTF8ToString]"
+  "-sEXPORTED_RUNTIME_METHODS=[stackSave,stackRestore,stackAlloc,stringToUTF8,lengthBytesUTF8,UTF8ToString,ccall]"
   # noInitialRun: the build reads the program's constants without a game.
   -sINCOMING_MODULE_JS_API=[webHost,instantiateWasm,print,printErr,noInitialRun])
 

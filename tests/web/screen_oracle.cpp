@@ -10,7 +10,16 @@
 // screen at that point, when the game waits with every earlier key taken.
 // The screen is printed once more at the end: where the program ended, or
 // where it waits for a key beyond the script.
+//
+//   screen_oracle --word-file WORD_DIRECTORY
+//
+// prints instead, as one JSON object, what the game makes of the word file:
+// the word list it loads ("words", whose characters' codes are the bytes) or
+// the run-time error that ends it ("failure", the code, else null), and how
+// many fields the file service reads from it before its input runs out
+// ("fieldCount"), and how many of them hold a character ("wordCount").
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -18,10 +27,13 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/fatal_error.h"
 #include "game/program_flow.h"
+#include "game/word_list.h"
 #include "glyphs/cp437.h"
 #include "headless_host.h"
 #include "web/browser_keys.h"
+#include "web/word_file_account.h"
 
 namespace {
 
@@ -91,11 +103,51 @@ void PressNamed(testing_support::HeadlessHost& host, std::string_view combinatio
   else if (!action.text.empty()) host.Press(action.text);
 }
 
+// Counts the fields of the word file in `directory` as the game's file
+// service reads them, until its input runs out.
+void CountFields(const char* directory, uint64_t& fields, uint64_t& words) {
+  constexpr int kNumber = 1;
+  console::FileInput files(directory);
+  try {
+    files.OpenInputFile(kNumber, game::kWordFileName);
+    for (;;) {
+      const std::string field = files.ReadFileField(kNumber);
+      ++fields;
+      if (!field.empty()) ++words;
+    }
+  } catch (const console::RunTimeError&) {
+  }
+}
+
+// Loads the word file in `directory` as a game does and prints the outcome.
+int PrintWordFileReading(const char* directory) {
+  testing_support::HeadlessHost host;
+  console::Console console(host, directory);
+  game::GameState state;
+  const console::ProgramEnd end =
+      console.Run([&state](console::Console& c) { game::LoadWordList(c, state); });
+  std::string words;
+  if (end.error == 0) {
+    for (const std::string& word : state.word_list) {
+      words += (words.empty() ? "" : ",") + web::JsonBytes(word);
+    }
+  }
+  uint64_t field_count = 0, word_count = 0;
+  CountFields(directory, field_count, word_count);
+  std::cout << "{\"words\":[" << words
+            << "],\"failure\":" << (end.error == 0 ? "null" : std::to_string(end.error))
+            << ",\"fieldCount\":" << field_count << ",\"wordCount\":" << word_count << "}\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--word-file") return PrintWordFileReading(argv[2]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: screen_oracle WORD_DIRECTORY SCRIPT\n");
+    std::fprintf(stderr,
+                 "usage: screen_oracle WORD_DIRECTORY SCRIPT\n"
+                 "       screen_oracle --word-file WORD_DIRECTORY\n");
     return 2;
   }
   testing_support::HeadlessHost host;

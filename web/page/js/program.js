@@ -4,8 +4,8 @@
 // table's packed answer and modifier bits, the tones' numbers, the 16
 // colours of the palette, the code each character outside printable ASCII
 // is typed or read as, the longest line that line entry keeps, the word
-// file's name, how many words the game reads from it and the most letters a
-// word has. The page takes each of them from here, so none is written
+// file's name, how many words the game reads from it, the most letters a
+// word has and how many words a game deals. The page takes each of them from here, so none is written
 // twice.
 /* global ANAGRAMOPHONE_CONSTANTS */
 
@@ -22,4 +22,5 @@ export const {
   wordFile: kWordFile,
   wordCount: kWordCount,
   longestWord: kLongestWord,
+  slotCount: kSlotCount,
 } = ANAGRAMOPHONE_CONSTANTS;
