@@ -70,7 +70,8 @@ add_custom_command(OUTPUT ${ANAGRAMOPHONE_FIRST_SCREEN}
     ${ANAGRAMOPHONE_FIRST_SCREEN}
   DEPENDS anagramophone_web ${PROJECT_SOURCE_DIR}/web/tools/record_first_screen.mjs
     ${ANAGRAMOPHONE_PAGE_SOURCE}/js/game_run.js ${ANAGRAMOPHONE_PAGE_SOURCE}/js/frame.js
-    ${ANAGRAMOPHONE_PAGE_SOURCE}/js/page_files.js ${ANAGRAMOPHONE_PAGE_SOURCE}/js/program.js)
+    ${ANAGRAMOPHONE_PAGE_SOURCE}/js/page_files.js ${ANAGRAMOPHONE_PAGE_SOURCE}/js/program.js
+    ${ANAGRAMOPHONE_PAGE_SOURCE}/js/saved_game.js)
 # With the page, nginx's rules for serving its files, which carry the page's
 # policy as a header (build-web/nginx/).
 set(ANAGRAMOPHONE_NGINX_DIR ${CMAKE_BINARY_DIR}/nginx)

@@ -173,3 +173,32 @@ test('with no service worker, the visit after a new build gets the new page', as
     await plain.close();
   }
 });
+
+// A game the page brings back after a reload is play in progress: a new
+// build's worker taking over meanwhile does not reload the page under it.
+test('a restored game stays when a new build takes over', async () => {
+  install();
+  await game.open();
+  const first = await cached();
+  const [before] = await game.play('x pa');
+  install('newer');
+  await game.page.reload();
+  await game.idle();
+  assert.deepEqual(await game.read(), before);
+  await game.page.evaluate(() => {
+    window.sameDocument = true;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      window.tookOver = true;
+    });
+  });
+  // The new build's worker takes over once it has cached its files and
+  // removed the old ones (perhaps before the listener above was there).
+  await eventually(async (old) => {
+    const names = await caches.keys();
+    return window.tookOver || !window.sameDocument || (names.length === 1 && names[0] !== old);
+  }, first.name);
+  // A reload it causes comes as it takes over.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.equal(await game.page.evaluate(() => window.sameDocument), true);
+  assert.deepEqual(await game.read(), before);
+});

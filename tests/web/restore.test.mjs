@@ -67,7 +67,9 @@ const kStands = [
   { at: 'the name entry after a break at a key wait', keys: 'x{Control+Pause} p{Home}a', then: 't{Enter}y' },
   { at: 'the menu', keys: 'x pa{Home}t{Enter}yq{Enter}q ', then: '1 ' },
   { at: 'a turn dealt from a chosen list', list: 'FIRST.LST', keys: 'x pat{Enter}y{Home}AB', then: '{Backspace}{Enter}' },
-  { at: 'a second game on a list chosen during the first', between: 'SECOND.LST', keys: 'x pat{Enter}yq{Enter}q 1 pat{Enter}y{Home}', then: 'A{Enter}' },
+  // A list chosen between two parts of the keys.
+  { at: 'a second game on a list chosen during the first', between: 'SECOND.LST', keys: ['x pat{Enter}yq{Enter}q ', '1 pat{Enter}y{Home}'], then: 'A{Enter}' },
+  { at: 'the menu, with the next game\'s list chosen during a turn', between: 'THIRD.LST', keys: ['x pa{Home}t{Enter}y', 'q{Enter}q '], then: '1 pat{Enter}y' },
 ];
 
 // Plays `keys` of a stand from a fresh page, choosing its lists on the way,
@@ -76,10 +78,10 @@ async function playStand({ list, between }, keys) {
   await game.open();
   if (list) await game.page.setInputFiles('#word-file', writeWordList(list, 'AB'));
   if (!between) return (await game.play(keys)).at(-1);
-  const [firstGame, secondGame] = keys.split(/(?<= )(?=1)/);
-  await game.play(firstGame);
+  const [before, after] = keys;
+  await game.play(before);
   await game.page.setInputFiles('#word-file', writeWordList(between, 'CD'));
-  return (await game.play(secondGame)).at(-1);
+  return (await game.play(after)).at(-1);
 }
 
 test('a reload at each kind of wait brings back the same screen, silently, and the game plays on', async () => {
@@ -88,7 +90,7 @@ test('a reload at each kind of wait brings back the same screen, silently, and t
     const listFile = list && writeWordList(list, 'AB');
     // The oracle cannot change lists in a run: that stand is played through
     // without a reload to give the screen to go on to.
-    const goesOnTo = between ? await playStand(stand, keys + then) : oracle(keys + then, listFile).at(-1);
+    const goesOnTo = between ? await playStand(stand, [keys[0], keys[1] + then]) : oracle(keys + then, listFile).at(-1);
     const before = await playStand(stand, keys);
     if (!between) assert.deepEqual(before, oracle(keys, listFile).at(-1), at);
     assert.ok(await tonesOpened() > 0, `${at}: the keys sounded nothing`);
@@ -99,7 +101,7 @@ test('a reload at each kind of wait brings back the same screen, silently, and t
     assert.equal(await restoredNote(), 'Your game was restored', at);
     assert.deepEqual(await axeViolations(game.page), [], at);
     assert.equal(await tonesOpened(), 0, `${at}: the replay sounded`);
-    if (list || between) assert.match(await game.page.textContent('#word-list-name'), /Word list: (FIRST|SECOND)\.LST/, at);
+    if (list || between) assert.equal(await game.page.textContent('#word-list-name'), `Word list: ${list ?? between}`, at);
 
     const [goneOn] = await game.play(then);
     assert.equal(await restoredNote(), '', `${at}: the note stayed after a key`);
@@ -200,4 +202,133 @@ test('a kept game that does not fit the program is replayed as far as it fits', 
   assert.deepEqual(await game.read(), oracle('x').at(-1));
   const [goneOn] = await game.play(' p');
   assert.deepEqual(goneOn, oracle('x p').at(-1));
+  // What was cut stays cut: the next reload comes back to the same game.
+  await reload();
+  assert.deepEqual(await game.read(), goneOn);
+});
+
+// Fills the tab's storage to the last few characters: the browser then
+// refuses any write that needs more.
+function fillStorage() {
+  for (let size = 1 << 22, n = 0; size > 0;) {
+    try {
+      sessionStorage.setItem(`filler-${n}`, 'x'.repeat(size));
+      n++;
+    } catch {
+      size >>= 1;
+    }
+  }
+}
+
+test('a game the tab has no room to keep says so, and a reload does not go back to where it last fitted', async () => {
+  await game.open();
+  await game.play('x pa');
+  await game.page.evaluate(fillStorage);
+  await game.play('tch');
+  assert.match(await restoredNote(), /^This game is not kept across a reload: the browser refused to store it/);
+  await reload();
+  assert.deepEqual(await game.read(), oracle('').at(-1));
+  assert.equal(await restoredNote(), '');
+});
+
+test('a list too large to keep, chosen for the next game, loses only itself at a reload', async () => {
+  await game.open();
+  const [before] = await game.play('x pat{Enter}y');
+  const large = writeWordList('NEXT.LST', 'IJ');
+  fs.appendFileSync(large, 'IJOLE\r\n'.repeat(200_000));
+  await game.page.setInputFiles('#word-file', large);
+  await reload();
+  assert.deepEqual(await game.read(), before);
+  assert.equal(await restoredNote(), 'Your game was restored');
+  assert.equal(await game.page.textContent('#word-list-name'), 'Shipped word list');
+});
+
+// The word list chosen for the next game, where a reload must keep it: each
+// case chooses it on the page and checks the page after the reload.
+const kNextLists = [
+  {
+    how: 'a list not in the game\'s form, with the help open',
+    choose: () => game.page.setInputFiles('#word-file', writeLfList('PLAIN.TXT')),
+    check: async () => {
+      assert.equal(await game.page.isVisible('#word-list-help'), true);
+      assert.match(await game.page.innerText('#word-list-note'), /^The next game reads it as it stands unless you prepare it/);
+      assert.equal(await game.page.textContent('#word-list-name'), 'Word list: PLAIN.TXT');
+    },
+  },
+  {
+    how: 'a list chosen after the game ended',
+    choose: async () => {
+      await game.play('x pa{Control+c}');
+      await game.page.setInputFiles('#word-file', writeWordList('AFTER.LST', 'KL'));
+    },
+    check: async () => {
+      assert.equal(await game.page.textContent('#word-list-name'), 'Word list: AFTER.LST');
+      const script = 'x pat{Enter}y';
+      assert.deepEqual(await game.play(script), oracle(script, path.join(listFolder, 'AFTER.LST')));
+    },
+  },
+];
+
+// A word list of 350 words with LF alone at each line's end.
+function writeLfList(name) {
+  const file = writeWordList(name, 'MN');
+  fs.writeFileSync(file, fs.readFileSync(file, 'latin1').replaceAll('\r\n', '\n'));
+  return file;
+}
+
+test('the list chosen for the next game, and what the help said of it, come back after a reload', async () => {
+  for (const { how, choose, check } of kNextLists) {
+    await game.open();
+    await choose();
+    await reload();
+    await check().catch((error) => {
+      error.message = `${how}: ${error.message}`;
+      throw error;
+    });
+  }
+});
+
+test('a kept game whose last input ended it comes back as its last screen', async () => {
+  await game.open();
+  await game.play('x pa');
+  await besidePage(() => {
+    const kept = JSON.parse(sessionStorage.getItem('anagramophone-game'));
+    kept.entries.push('\u0003'); // Ctrl+C, which ends the program at line entry
+    sessionStorage.setItem('anagramophone-game', JSON.stringify(kept));
+  });
+  await game.page.goto(game.url);
+  await game.idle();
+  assert.deepEqual(await game.read(), oracle('x pa{Control+c}').at(-1));
+  assert.equal(await game.page.isVisible('#restart-button'), true);
+});
+
+// While the kept game is replayed the page shows nothing, and a key pressed
+// meanwhile goes to no game: the player has not seen the screen it is for.
+test('a kept game being restored shows no other screen, and a key pressed meanwhile is not given to it', async () => {
+  // A browser of its own without the service worker, which would answer the
+  // request for the program from its cache.
+  const slow = await WebGame.launch({ context: { serviceWorkers: 'block' } });
+  try {
+    await slow.open();
+    const [before] = await slow.play('x pat{Enter}ycei');
+    let release;
+    const arrived = new Promise((resolve) => {
+      release = resolve;
+    });
+    await slow.page.route('**/anagramophone.wasm', async (route) => {
+      await arrived;
+      await route.continue();
+    });
+    await slow.page.reload();
+    await slow.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const meanwhile = await slow.read();
+    await slow.page.keyboard.press('Enter');
+    release();
+    await slow.idle();
+    assert.deepEqual(await slow.read(), before);
+    assert.deepEqual(meanwhile.rows.filter((row) => row.trim() !== ''), []);
+    assert.deepEqual(slow.errors, []);
+  } finally {
+    await slow.close();
+  }
 });

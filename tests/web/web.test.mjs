@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { WebGame, oracle, test } from './harness.mjs';
+import { WebGame, oracle, programConstants, test } from './harness.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
 const kGoldenDir = path.join(path.dirname(new URL(import.meta.url).pathname), 'golden');
@@ -120,6 +120,29 @@ test('pasted text and text from an input method arrive as typed keys', async () 
   await game.page.keyboard.insertText('al');
   assert.deepEqual(await game.screen(), oracle('x pat{Enter}nal').at(-1));
   assert.equal(await game.page.inputValue('#key-input'), '');
+});
+
+// Pasted text is typed only as far as line entry keeps a line: a character
+// more would be refused with a tone, which no screen shows.
+test('a paste longer than a line types the line and sounds no refusal', async () => {
+  const { longestLine } = programConstants();
+  const text = 'ab'.repeat(longestLine);
+  await game.open();
+  await game.play('x ');
+  await game.page.evaluate((pasted) => {
+    window.audioOpened = 0;
+    window.AudioContext = class extends AudioContext {
+      constructor(...rest) {
+        super(...rest);
+        window.audioOpened++;
+      }
+    };
+    const clipboard = new DataTransfer();
+    clipboard.setData('text/plain', pasted);
+    document.getElementById('key-input').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true }));
+  }, text);
+  assert.deepEqual(await game.screen(), oracle(`x ${text.slice(0, longestLine)}`).at(-1));
+  assert.equal(await game.page.evaluate(() => window.audioOpened), 0);
 });
 
 test('the refusal and the beep sound as tones, only after the first key, and free the audio once quiet', async () => {

@@ -46,8 +46,10 @@ async function programConstants() {
 globalThis.ANAGRAMOPHONE_CONSTANTS = await programConstants();
 
 const { GameRun } = await import('../page/js/game_run.js');
+const { kShippedListId } = await import('../page/js/saved_game.js');
 const run = await new GameRun({
-  wordList: new Uint8Array(0), // the first screen comes before the word list
+  // The first screen comes before the word list.
+  wordList: () => ({ id: kShippedListId, source: new Uint8Array(0) }),
   onFrame: () => {},
   onSound: () => {},
   onEnd: () => {},

@@ -11,26 +11,12 @@
 import { kAllRows, kFrameSize } from './frame.js';
 import { PageFiles } from './page_files.js';
 import { kKeyAnswer } from './program.js';
-import { Journal, kShippedListId } from './saved_game.js';
+import { Journal } from './saved_game.js';
 
 const kWasmUrl = 'anagramophone.wasm';
 // How long the game may work through queued keys before the page gets its
 // turn: well inside a frame, and far from a task long enough to be felt.
 const kSliceMs = 8;
-
-// A key text as the journal holds it: one character per byte.
-function journalKey(bytes) {
-  return String.fromCharCode(...bytes);
-}
-
-function keyBytes(entry) {
-  return Uint8Array.from(entry, (character) => character.charCodeAt(0));
-}
-
-const isKeyEntry = (entry) => entry === null || typeof entry === 'string';
-const isBreakEntry = (entry) => entry?.break === true;
-const isFileEntry = (entry) => typeof entry?.file === 'string';
-const isValueEntry = (entry) => typeof entry?.value === 'number';
 
 // A file of the page that the server did not give: its address and the
 // server's answer.
@@ -92,24 +78,24 @@ function actionOfAnswer(answer) {
 }
 
 export class GameRun {
-  // `wordList` is the word file: its bytes, or a Blob (a file the player
-  // chose), which is read as the game gets to it; `wordListId` names it in
-  // the journal. `journal` holds what an earlier run took, to replay, with
-  // `lists` the word lists it read, by id. `randomDeal()` tells at each
-  // game's start whether it deals from the clock. `onFrame(frame,
-  // changedRows)`, `onSound(tone)` and `onEnd(status, wordListFailure)`
-  // report what the game does (the failure says why the word list failed,
-  // or is null), and `onRestored()` that the replay has brought the game to
-  // where it stood.
+  // `wordList()` is the word file the game opens now, as {id (its name in
+  // the journal), source (its bytes, or a Blob, a file the player chose,
+  // which is read as the game gets to it)}. `journal` holds what an earlier
+  // run took, to replay, with `lists` the word lists it read, by id; the run
+  // records into it what it takes. `randomDeal()` tells at each game's start
+  // whether it deals from the clock. `onFrame(frame, changedRows)`,
+  // `onSound(tone)` and `onEnd(status, wordListFailure)` report what the
+  // game does (the failure says why the word list failed, or is null), and
+  // `onRestored()` that the replay has brought the game to where it stood.
   constructor({
-    wordList, wordListId = kShippedListId, journal = new Journal(), lists = new Map(),
+    wordList, journal = new Journal(), lists = new Map(),
     randomDeal = () => false, onFrame, onSound, onEnd, onRestored = () => {},
   }) {
+    this.wordList = wordList;
     this.randomDeal = randomDeal;
     this.journal = journal;
     this.restoring = journal.replaying;
-    this.lists = new Map(lists);
-    this.replaceWordList(wordList, wordListId);
+    this.lists = lists;
     this.onFrame = onFrame;
     this.onSound = onSound;
     this.onEnd = onEnd;
@@ -121,7 +107,7 @@ export class GameRun {
     this.idleWaiters = [];
     this.status = null;
     this.module = null;
-    this.files = new PageFiles(() => this.lists.get(this.openedListId()));
+    this.files = new PageFiles(() => this.openedList());
     this.frame = new Uint8Array(kFrameSize);
   }
 
@@ -183,21 +169,18 @@ export class GameRun {
   // The next key text, or null when none is queued. Keys are handed out
   // while the slice lasts; the rest wait for the next.
   takeKey() {
-    if (this.replaysInput()) {
-      const entry = this.journal.expect(isKeyEntry);
-      return entry ? keyBytes(entry) : null;
-    }
+    if (this.replaysInput()) return this.journal.replayKey() ?? null;
     const key = this.sliceUsed() ? null : this.keys.shift() ?? null;
-    this.journal.record(key && journalKey(key));
+    this.journal.recordKey(key);
     return key;
   }
 
   // Tells whether a break has come since the last call.
   takeBreak() {
-    if (this.replaysInput()) return this.journal.take(isBreakEntry) !== undefined;
+    if (this.replaysInput()) return this.journal.replayBreak();
     const pending = this.breakPending;
     this.breakPending = false;
-    if (pending) this.journal.record({ break: true });
+    if (pending) this.journal.recordBreak();
     return pending;
   }
 
@@ -207,36 +190,45 @@ export class GameRun {
   replaysInput() {
     if (!this.restoring) return false;
     if (this.journal.replaying) return true;
-    this.restoring = false;
-    this.onFrame(this.frame, kAllRows);
-    this.onRestored();
+    this.finishRestore();
     return false;
   }
 
-  // The id of the word list the game opens now: the one it opened at this
-  // point in the replayed run, else the page's.
-  openedListId() {
+  // The replay has come to where the earlier run stood: the screen is drawn
+  // whole, and the game is there to play or, if its last input ended it, to see.
+  finishRestore() {
+    this.restoring = false;
+    this.lists = new Map(); // only the replay reads the lists it was given
+    this.onFrame(this.frame, kAllRows);
+    this.onRestored();
+  }
+
+  // The word list the game opens now: the one it opened at this point in
+  // the replayed run, else the page's.
+  openedList() {
     if (this.replaysInput()) {
-      const entry = this.journal.expect(isFileEntry);
-      if (entry) return entry.file;
+      const id = this.journal.replayFile();
+      if (id !== undefined) return this.lists.get(id);
     }
-    this.journal.record({ file: this.wordListId });
-    return this.wordListId;
+    const { id, source } = this.wordList();
+    this.journal.recordFile(id);
+    return source;
   }
 
   // A value the program takes from outside (as the random deal's start):
   // `make()`'s, recorded, or in a replay the one the earlier run took.
   fromOutside(make) {
     if (this.replaysInput()) {
-      const entry = this.journal.expect(isValueEntry);
-      if (entry) return entry.value;
+      const value = this.journal.replayValue();
+      if (value !== undefined) return value;
     }
     const value = make();
-    this.journal.record({ value });
+    this.journal.recordValue(value);
     return value;
   }
 
   end(status, wordListFailure) {
+    if (this.restoring) this.finishRestore();
     this.status = status;
     this.settleIdle();
     this.onEnd(status, wordListFailure);
@@ -320,14 +312,5 @@ export class GameRun {
   // The Unicode character of each code page code, for reading the screen.
   unicodeTable() {
     return Array.from({ length: 256 }, (_, code) => String.fromCodePoint(this.module._web_glyph_unicode(code)));
-  }
-
-  // Puts `source` (bytes or a Blob), named `id`, in place of the word list:
-  // the game reads it at its next start. A replay keeps every list its
-  // journal names until it ends.
-  replaceWordList(source, id = kShippedListId) {
-    if (!this.restoring) this.lists.clear();
-    this.lists.set(id, source);
-    this.wordListId = id;
   }
 }

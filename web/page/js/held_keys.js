@@ -34,6 +34,12 @@ export class HeldKeys {
   // browser's action where the table leaves the key to the browser.
   holdKey(key, code, modifiers) {
     this.held.push({ key, code, modifiers });
+    return this.refuse(key, code, modifiers);
+  }
+
+  // The answer for a key event given to no run: no key for the game, and
+  // the browser's action where the table leaves the key to the browser.
+  refuse(key, code, modifiers) {
     return { text: [], isBreak: false, keepDefault: this.keeps(key, code, modifiers) };
   }
 

@@ -2,13 +2,16 @@
 // service worker (sw.js, written by the build), which caches every file of
 // the page on the first visit. When a new build's worker takes over before
 // the player has pressed anything, the page reloads at once to run it;
-// otherwise the new build runs from the next visit on.
+// otherwise (and always where the page brings back a game in play) the new
+// build runs from the next visit on.
 
-// `firstScreen` settles once the game's first screen is painted.
-export function keepPageOffline(firstScreen) {
+// `firstScreen` settles once the game's first screen is painted;
+// `restoring` tells that the page brings back a game kept from before,
+// which is play in progress.
+export function keepPageOffline(firstScreen, restoring) {
   if (!('serviceWorker' in navigator)) return;
   const updating = Boolean(navigator.serviceWorker.controller);
-  let playing = false;
+  let playing = restoring;
   for (const type of ['keydown', 'pointerdown']) {
     window.addEventListener(type, () => { playing = true; }, { capture: true, once: true });
   }

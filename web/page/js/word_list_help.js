@@ -82,6 +82,7 @@ export class WordListHelp {
   constructor(parts, { characters, usePrepared, useShipped, startAgain, returnFocus }) {
     Object.assign(this, { parts, characters, usePrepared, useShipped, startAgain, returnFocus });
     this.list = null; // {source, name, examined}: the player's list the panel is about
+    this.examining = null; // the list being examined, which the panel will be about
     this.failed = false; // whether the panel says why the game could not use it
     this.savedUrl = null;
     parts.prepareButton.addEventListener('click', () => this.prepare());
@@ -104,13 +105,15 @@ export class WordListHelp {
   }
 
   // Looks at a list the player chose, `list` ({source: bytes or a Blob,
-  // name}), and sets its `examined`: says what it holds when it is not in
-  // the game's form.
+  // name}), and says what it holds when it is not in the game's form. The
+  // help keeps what it found, for the list it is about.
   async examine(list) {
-    this.list = list;
+    this.examining = list;
     this.hide();
-    list.examined = examineWordList(await bytesOf(list.source), this.characters);
-    if (this.list === list && !list.examined.inForm) {
+    const examined = examineWordList(await bytesOf(list.source), this.characters);
+    if (this.examining !== list) return; // another list was chosen meanwhile
+    this.list = { ...list, examined };
+    if (!examined.inForm) {
       this.show(`Your word list ${list.name} is not in the game's form`,
         'The next game reads it as it stands unless you prepare it or keep the shipped list.',
         { prepare: true, shipped: true });
@@ -118,11 +121,12 @@ export class WordListHelp {
   }
 
   // The game could not use the word list: `reason` is the program's own
-  // explanation. The list was the player's `list` (as examine had it), or
-  // null for the shipped one.
+  // explanation. The list was the player's `list` ({source, name}), or null
+  // for the shipped one.
   async showFailure(reason, list) {
-    if (list && !list.examined) list.examined = examineWordList(await bytesOf(list.source), this.characters);
-    this.list = list;
+    this.examining = null;
+    const known = list && this.list?.source === list.source ? this.list.examined : null;
+    this.list = list && { ...list, examined: known ?? examineWordList(await bytesOf(list.source), this.characters) };
     this.failed = true;
     const name = list ? list.name : 'the shipped list';
     this.show('The game could not use the word list',

@@ -1,0 +1,145 @@
+// The word lists: the shipped one, a list the player chooses (with the file
+// control, dropped on the screen, or through the automation interface), and
+// which of them the next game start reads, named beside the controls; with
+// the word list help, which says what a chosen list holds and why the game
+// could not use one. This module alone decides the list a game reads.
+
+import { kShippedListId } from './saved_game.js';
+import { WordListHelp } from './word_list_help.js';
+
+const kShippedListName = 'Shipped word list';
+
+// The word list `data` as the game reads it: a Blob (a file the player
+// chose) as it is, bytes copied, so that the caller's later changes do not
+// reach the game.
+function wordListOf(data) {
+  if (data instanceof Blob) return data;
+  if (data instanceof Uint8Array) return Uint8Array.from(data);
+  if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) {
+    return new Uint8Array(data instanceof ArrayBuffer ? data.slice(0) : data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength));
+  }
+  if (Array.isArray(data)) return Uint8Array.from(data);
+  throw new TypeError('a word list is bytes: a Uint8Array, an ArrayBuffer or an array of numbers');
+}
+
+// A name for a word list the player chose, unique in this browser.
+function newListId() {
+  return `list-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 8)}`;
+}
+
+export class WordLists {
+  // `parts` are the page's elements: {area (the screen, where a file may be
+  // dropped), fileInput, fileButton, name (the label), help: the help's
+  // parts}. `characters` is the Unicode character of every code.
+  // `onChoose(id, name, source)` hears of every list put in place for the
+  // next start (name null for the shipped one), `startAgain()` starts a new
+  // game from the help, and `returnFocus()` gives the keys back to the game.
+  constructor(parts, { characters, onChoose, startAgain, returnFocus }) {
+    this.parts = parts;
+    this.onChoose = onChoose;
+    this.shipped = null; // the shipped list's bytes, once fetched
+    this.next = { id: kShippedListId, name: null }; // the list the next start reads: {id, name, source}
+    this.player = null; // the player's list as chosen, {source, name}, while it is the next
+    this.help = new WordListHelp(parts.help, {
+      characters,
+      usePrepared: (bytes, name) => this.put(bytes, newListId(), `${name}, prepared`),
+      useShipped: () => this.useShipped(),
+      startAgain,
+      returnFocus,
+    });
+  }
+
+  // Wires the file control and the drop on the screen. A file dropped beside
+  // the screen must not replace the page.
+  wire() {
+    const { area, fileInput, fileButton } = this.parts;
+    this.showName();
+    fileButton.addEventListener('click', () => fileInput.click());
+    fileInput.addEventListener('change', () => {
+      const file = fileInput.files[0];
+      if (file) this.choose(file, file.name);
+      fileInput.value = '';
+    });
+    window.addEventListener('dragover', (event) => event.preventDefault());
+    window.addEventListener('drop', (event) => event.preventDefault());
+    area.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      area.classList.add('dropping');
+    });
+    area.addEventListener('dragleave', () => area.classList.remove('dropping'));
+    area.addEventListener('drop', (event) => {
+      event.preventDefault();
+      area.classList.remove('dropping');
+      const file = event.dataTransfer.files[0];
+      if (file) this.choose(file, file.name);
+    });
+  }
+
+  // The shipped list has arrived: it is the next unless the player has
+  // chosen one.
+  setShipped(bytes) {
+    this.shipped = bytes;
+  }
+
+  // The list the game opens now, as the run takes it: {id, source}.
+  current() {
+    const { id, source } = this.next;
+    return { id, source: id === kShippedListId ? this.shipped : source };
+  }
+
+  // A list of the player's, used as it is; the help says what it holds when
+  // it is not in the game's form.
+  choose(data, name = 'your word list') {
+    const source = wordListOf(data);
+    this.put(source, newListId(), name);
+    this.examine(source, name);
+  }
+
+  // The list the page kept for the next start ({id, name, bytes}), unless
+  // the player chose one meanwhile; the help looks at it again, as when it
+  // was chosen.
+  restore({ id, name, bytes }) {
+    if (this.next.id !== kShippedListId) return;
+    this.next = { id, name, source: bytes };
+    this.showName();
+    this.examine(bytes, name);
+  }
+
+  useShipped() {
+    this.put(null, kShippedListId, null);
+  }
+
+  // A game starts: why the last could not use its list no longer holds.
+  gameStarts() {
+    this.help.leaveFailure();
+  }
+
+  // The game ended; `failure` says why it could not use its word list, or
+  // is null. After a failure the shipped list is put in place for the next
+  // start, so that no start reads the failed list again unasked.
+  gameEnded(failure) {
+    if (!failure) return false;
+    const failed = this.player;
+    this.useShipped();
+    this.help.showFailure(failure, failed).catch((error) => console.warn(error));
+    return true;
+  }
+
+  examine(source, name) {
+    this.player = { source, name };
+    this.help.examine(this.player).catch((error) => console.warn(error));
+  }
+
+  // Puts `source` (bytes or a Blob, null for the shipped list) in place as
+  // the list the next start reads, as `id` named `name`.
+  put(source, id, name) {
+    this.next = { id, name, source };
+    this.player = null;
+    this.onChoose(id, name, id === kShippedListId ? this.shipped : source);
+    this.showName();
+  }
+
+  showName() {
+    this.parts.name.textContent = this.next.name === null ? kShippedListName : `Word list: ${this.next.name}`;
+  }
+}
