@@ -142,6 +142,20 @@ export class WebGame {
     return this.page.evaluate(() => window.anagramophone.idle());
   }
 
+  // Holds the program's file back from the page until the returned
+  // release() is called.
+  async holdProgram() {
+    let release;
+    const arrived = new Promise((resolve) => {
+      release = resolve;
+    });
+    await this.page.route('**/anagramophone.wasm', async (route) => {
+      await arrived;
+      await route.continue();
+    });
+    return release;
+  }
+
   // Types `script` (the oracle's notation) with real key events and returns
   // the screen at each '|' and at the end.
   async play(script) {

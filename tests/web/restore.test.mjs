@@ -129,6 +129,7 @@ const kFreshStarts = [
       await game.page.setInputFiles('#word-file', list);
       await game.play('pat{Enter}y');
     },
+    says: 'This game is not kept across a reload: its word list is too large to keep',
   },
   {
     how: 'a word list it read is gone',
@@ -146,10 +147,11 @@ const kFreshStarts = [
 ];
 
 test('a game that ended, another build or a lost list starts afresh', async () => {
-  for (const { how, onPage = () => {}, beside } of kFreshStarts) {
+  for (const { how, onPage = () => {}, beside, says = '' } of kFreshStarts) {
     await game.open();
     await game.play('x ');
     await onPage();
+    assert.equal(await restoredNote(), says, how);
     await besidePage(beside);
     await game.open();
     assert.deepEqual(await game.read(), oracle('').at(-1), how);
@@ -311,14 +313,7 @@ test('a kept game being restored shows no other screen, and a key pressed meanwh
   try {
     await slow.open();
     const [before] = await slow.play('x pat{Enter}ycei');
-    let release;
-    const arrived = new Promise((resolve) => {
-      release = resolve;
-    });
-    await slow.page.route('**/anagramophone.wasm', async (route) => {
-      await arrived;
-      await route.continue();
-    });
+    const release = await slow.holdProgram();
     await slow.page.reload();
     await slow.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const meanwhile = await slow.read();

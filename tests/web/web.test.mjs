@@ -366,14 +366,7 @@ test('the screen keeps its size from the first frame while the page is still arr
 // Opens the page with its program held back until `release()` is called, and
 // waits for the recorded title, which the page shows meanwhile.
 async function openWithProgramHeld(game) {
-  let release;
-  const arrived = new Promise((resolve) => {
-    release = resolve;
-  });
-  await game.page.route('**/anagramophone.wasm', async (route) => {
-    await arrived;
-    await route.continue();
-  });
+  const release = await game.holdProgram();
   await game.page.goto(game.url);
   await game.page.waitForFunction(() => window.anagramophone.rows().some((row) => row.includes('PRESS ANY KEY')));
   return release;
