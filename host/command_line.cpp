@@ -8,6 +8,7 @@
 #include "console/fatal_error.h"
 #include "console/file_input.h"
 #include "game/word_list.h"
+#include "host/too_small_notice.h"
 
 namespace host {
 namespace {
@@ -98,8 +99,9 @@ std::string HelpText(const std::string& program_name) {
          "\n"
          "Reads WORD.LST from the current directory, or from the installed\n"
          "word list's directory when the current one holds none.\n"
-         "Needs a terminal of at least 80 columns and 24 rows.\n" +
-         std::string("See ") + program_name + "(6) for the keys and the word file's form.\n";
+         "Needs a terminal of at least " +
+         MinimumSizeInWords() + ".\nSee " + program_name +
+         "(6) for the keys and the word file's form.\n";
 }
 
 std::string WordListFailureText(const std::string& program_name,

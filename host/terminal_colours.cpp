@@ -1,13 +1,18 @@
 #include "host/terminal_colours.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
+
+#include "host/terminfo.h"
 
 namespace host {
 namespace {
 
 // The ANSI palette number of each PC colour 0-7; 8-15 are these plus 8.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// The first bright colour; a terminal with fewer colours than this shows
+// none, and one with this many shows the bright ones in bold.
 constexpr int kBrightColours = 8;
 
 // The fixed part of a 256-colour palette: a 6 x 6 x 6 cube from entry 16,
@@ -16,6 +21,13 @@ constexpr int kCubeFirst = 16;
 constexpr int kCubeSide = 6;
 constexpr int kGreyFirst = 232;
 constexpr int kPaletteEntries = 256;
+// The standard forms of a colour beyond the palette's 16, for terminals
+// whose description has no capability for them: "38;5;N" or "38;2;R;G;B"
+// for the foreground, 48 for the background, both in one sequence.
+constexpr std::string_view kForegroundLayer = "38";
+constexpr std::string_view kBackgroundLayer = "48";
+constexpr std::string_view kIndexedForm = ";5;";
+constexpr std::string_view kDirectForm = ";2;";
 // The cube's levels: 0, then 95 to 255 in steps of 40.
 constexpr int kCubeFirstLevel = 55;
 constexpr int kCubeLevelStep = 40;
@@ -100,6 +112,24 @@ std::optional<ColourMode> SelfNamedMode(const EnvironmentLookup& environment) {
   return std::nullopt;
 }
 
+// The standard form of the colour `values` (an index, or red, green and
+// blue) in the layer `layer`, without the sequence's opening and end.
+std::string ExtendedColour(std::string_view layer, std::string_view form,
+                           std::initializer_list<int> values) {
+  std::string text(layer);
+  text += form;
+  for (int value : values) {
+    if (text.back() != ';') text += ';';
+    text += std::to_string(value);
+  }
+  return text;
+}
+
+// One sequence that sets both colours in their standard forms.
+std::string ExtendedColours(const std::string& foreground, const std::string& background) {
+  return "\033[" + foreground + ";" + background + "m";
+}
+
 }  // namespace
 
 Rgb CubeEntryColour(int index) {
@@ -141,14 +171,70 @@ int AnsiOfPc(int pc) { return kAnsiOfPc[pc % kBrightColours] + (pc & kBrightColo
 ColourMode ChooseColourMode(const ColourAbilities& abilities, const EnvironmentLookup& environment,
                             bool keep_terminal_palette) {
   // A terminal without colours shows none, whatever the environment says.
-  constexpr int kFewestColours = 8;
-  constexpr int kCubeColours = 256;
-  if (keep_terminal_palette || abilities.colours < kFewestColours) return ColourMode::kPalette;
+  if (keep_terminal_palette || abilities.colours < kBrightColours) return ColourMode::kPalette;
   if (abilities.direct_flag || abilities.rgb_capabilities || AnnouncesDirectColour(environment)) {
     return ColourMode::kDirect;
   }
   if (const std::optional<ColourMode> mode = SelfNamedMode(environment)) return *mode;
-  return abilities.colours >= kCubeColours ? ColourMode::kCube : ColourMode::kPalette;
+  return abilities.colours >= kPaletteEntries ? ColourMode::kCube : ColourMode::kPalette;
+}
+
+ColourWriter::ColourWriter(const TerminalCapabilities& caps)
+    : mode_(caps.colour_mode),
+      colours_(caps.colours),
+      foreground_(caps.foreground),
+      background_(caps.background),
+      foreground_rgb_(caps.foreground_rgb),
+      background_rgb_(caps.background_rgb),
+      bold_(caps.bold) {}
+
+void ColourWriter::Append(int foreground, int background, std::string& out) const {
+  switch (mode_) {
+    case ColourMode::kPalette: AppendPalette(foreground, background, out); break;
+    case ColourMode::kCube: AppendCube(foreground, background, out); break;
+    case ColourMode::kDirect: AppendDirect(foreground, background, out); break;
+  }
+}
+
+// The terminal's palette numbers; bright foregrounds are bold where the
+// terminal has only 8 colours.
+void ColourWriter::AppendPalette(int foreground, int background, std::string& out) const {
+  const bool bright = foreground >= kBrightColours;
+  if (colours_ >= kPcColours && !foreground_.empty()) {
+    PutCapability(out, FillCapability(foreground_, AnsiOfPc(foreground)));
+  } else {
+    if (bright) PutCapability(out, bold_);
+    if (colours_ >= kBrightColours) {
+      PutCapability(out, FillCapability(foreground_, AnsiOfPc(foreground % kBrightColours)));
+    }
+  }
+  if (colours_ >= kBrightColours)
+    PutCapability(out, FillCapability(background_, AnsiOfPc(background)));
+}
+
+void ColourWriter::AppendCube(int foreground, int background, std::string& out) const {
+  const int foreground_entry = CubeEntryOfPc(foreground);
+  const int background_entry = CubeEntryOfPc(background);
+  if (colours_ >= kPaletteEntries && !foreground_.empty() && !background_.empty()) {
+    PutCapability(out, FillCapability(foreground_, foreground_entry));
+    PutCapability(out, FillCapability(background_, background_entry));
+    return;
+  }
+  out += ExtendedColours(ExtendedColour(kForegroundLayer, kIndexedForm, {foreground_entry}),
+                         ExtendedColour(kBackgroundLayer, kIndexedForm, {background_entry}));
+}
+
+void ColourWriter::AppendDirect(int foreground, int background, std::string& out) const {
+  const Rgb front = kPcPalette[foreground];
+  const Rgb back = kPcPalette[background];
+  if (!foreground_rgb_.empty() && !background_rgb_.empty()) {
+    PutCapability(out, FillCapability(foreground_rgb_, front.red, front.green, front.blue));
+    PutCapability(out, FillCapability(background_rgb_, back.red, back.green, back.blue));
+    return;
+  }
+  out += ExtendedColours(
+      ExtendedColour(kForegroundLayer, kDirectForm, {front.red, front.green, front.blue}),
+      ExtendedColour(kBackgroundLayer, kDirectForm, {back.red, back.green, back.blue}));
 }
 
 }  // namespace host

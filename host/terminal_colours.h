@@ -58,4 +58,30 @@ struct ColourAbilities {
 ColourMode ChooseColourMode(const ColourAbilities& abilities, const EnvironmentLookup& environment,
                             bool keep_terminal_palette);
 
+struct TerminalCapabilities;
+
+// Names the PC's colours to a terminal in the mode chosen for it, with
+// what its description has for them.
+class ColourWriter {
+ public:
+  explicit ColourWriter(const TerminalCapabilities& caps);
+
+  // Appends what sets PC colour `foreground` (0-15) on PC colour
+  // `background` (0-7), over plain attributes.
+  void Append(int foreground, int background, std::string& out) const;
+
+ private:
+  void AppendPalette(int foreground, int background, std::string& out) const;
+  void AppendCube(int foreground, int background, std::string& out) const;
+  void AppendDirect(int foreground, int background, std::string& out) const;
+
+  ColourMode mode_;
+  int colours_;
+  std::string foreground_;  // setaf
+  std::string background_;  // setab
+  std::string foreground_rgb_;
+  std::string background_rgb_;
+  std::string bold_;
+};
+
 }  // namespace host

@@ -3,77 +3,17 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "console/text_screen.h"
-#include "host/terminal_colours.h"
+#include "host/terminfo.h"
 
 namespace host {
 
-// The terminal capabilities the renderer draws with, copied out of the
-// terminfo entry so the renderer does not depend on it staying loaded.
-// An empty text means the terminal lacks the capability.
-struct TerminalCapabilities {
-  std::string clear_all;
-  std::string move_cursor;     // cup
-  std::string step_left;       // cub1: one column to the left
-  std::string plain;           // sgr0
-  std::string foreground;      // setaf
-  std::string background;      // setab
-  std::string foreground_rgb;  // setrgbf: red, green, blue
-  std::string background_rgb;  // setrgbb
-  std::string bold;
-  std::string blink;
-  std::string hide_cursor;          // civis
-  std::string show_cursor;          // cnorm
-  std::string cursor_style;         // Ss, the cursor shape by number
-  std::string line_drawing_on;      // smacs
-  std::string line_drawing_off;     // rmacs
-  std::string line_drawing_map;     // acsc: pairs of a line-drawing letter and its byte
-  std::string line_drawing_enable;  // enacs: makes the set reachable at all
-  std::string margins_off;          // rmam
-  std::string margins_on;           // smam
-  std::string ring;                 // bel
-  std::string erase_line_end;       // el
-  std::string erase_screen_end;     // ed
-  int colours = 0;
-  bool direct_flag = false;       // RGB or Tc: the terminal shows direct colour
-  bool auto_margins = false;      // am
-  bool delays_wrap = false;       // xenl: the last column does not wrap at once
-  bool erases_in_colour = false;  // bce: erasing fills with the background colour
-  // How colours are named to this terminal; not part of its description,
-  // but chosen from it, the environment and the player's wish.
-  ColourMode colour_mode = ColourMode::kPalette;
-
-  // Loads the terminfo entry of terminal type `term` (TERM when null);
-  // nothing when the type is unknown or there is no terminfo database.
-  static std::optional<TerminalCapabilities> Load(const char* term = nullptr);
-
-  // Tells whether the terminal can show the screen at all: it must be able
-  // to place the cursor.
-  bool CanDraw() const { return !move_cursor.empty(); }
-  // What the description tells of the terminal's colours.
-  ColourAbilities colour_abilities() const {
-    return {colours, direct_flag, !foreground_rgb.empty() && !background_rgb.empty()};
-  }
-};
-
-// Tells whether the parameterised capability `text` can be filled in with
-// `parameters` numbers: it uses no parameter beyond those and takes each as
-// a number. A crafted description may ask for a string instead, which the
-// terminfo layer would read from a number and fault on.
-bool TakesNumberParameters(std::string_view text, int parameters);
-
-// The notice a terminal of `terminal_rows` x `terminal_columns` shows while
-// it is too small for the screen: the fullest wording that fits, broken
-// only between words.
-std::vector<std::string> NoticeLines(int terminal_rows, int terminal_columns);
-
 // Draws the console's 80 x 25 screen model on a terminal. It keeps what it
-// last sent and emits only the cells that changed; the output goes into a
-// buffer that the host writes in one go, so it is testable without a
-// terminal. Every cell goes out as its glyph, never as its raw byte.
+// last sent and emits only the cells that changed; the output is appended
+// to a buffer, which the host writes out as fast as the terminal takes it,
+// so the renderer is testable without a terminal. Every cell goes out as
+// its glyph, never as its raw byte.
 class TerminalRenderer {
  public:
   // `utf8` tells whether the terminal shows UTF-8; otherwise the line
@@ -127,9 +67,6 @@ class TerminalRenderer {
   void PutGlyph(uint8_t code, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void SetPen(const Pen& pen, std::string& out);
-  void SetPaletteColours(const Pen& pen, std::string& out) const;
-  void SetCubeColours(const Pen& pen, std::string& out) const;
-  void SetDirectColours(const Pen& pen, std::string& out) const;
   void SetLineDrawing(bool on, std::string& out);
   void ResetAttributes(std::string& out);
   void PlaceCursor(const console::TextScreen& screen, std::string& out);
@@ -139,6 +76,7 @@ class TerminalRenderer {
   int visible_rows() const;
 
   TerminalCapabilities caps_;
+  ColourWriter colours_;
   bool utf8_;
   int rows_;
   int columns_;
