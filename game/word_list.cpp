@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/fatal_error.h"
@@ -14,19 +15,28 @@ namespace {
 constexpr int kWordFileNumber = 1;
 
 // What went wrong with the word list, in plain words, for each run-time
-// error the file services raise.
+// error the file services raise; a '#' stands for the words a list needs.
 struct Failure {
   uint8_t code;
-  const char* words;
+  std::string_view words;
 };
 constexpr Failure kFailures[] = {
     {console::error::kFileNotFound, "there is no such file"},
-    {console::error::kInputPastEnd, "it holds fewer than 350 words"},
+    {console::error::kInputPastEnd, "it holds fewer than # words"},
     {console::error::kDiskMediaError, "it cannot be read as a file"},
     {console::error::kDiskNotReady, "the device that holds it is not ready"},
     {console::error::kOutOfMemory, "there is no room left to open it"},
     {console::error::kOutOfStringSpace, "there is no room left for its words"},
 };
+constexpr char kWordCountMark = '#';
+
+// `words` with the words a list needs in place of its mark.
+std::string WithWordCount(std::string_view words) {
+  const size_t mark = words.find(kWordCountMark);
+  if (mark == std::string_view::npos) return std::string(words);
+  return std::string(words.substr(0, mark)) + std::to_string(kWordCount) +
+         std::string(words.substr(mark + 1));
+}
 
 void ShowLoadingLines(console::TextScreen& screen) {
   UseColours(screen, colours::kLoadingScreen);
@@ -113,7 +123,7 @@ WordFileAccount ExamineWordFile(const console::FileOpener& open, size_t keep) {
 std::string WordListFailureReason(uint8_t code) {
   std::string words(console::ErrorMessage(code));
   for (const Failure& failure : kFailures) {
-    if (failure.code == code) words = failure.words;
+    if (failure.code == code) words = WithWordCount(failure.words);
   }
   return words + "; a word list needs at least " + std::to_string(kWordCount) +
          " words, one a line, each line ended by CR LF";
