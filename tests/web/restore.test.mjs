@@ -290,17 +290,26 @@ test('the list chosen for the next game, and what the help said of it, come back
   }
 });
 
+// The page may go between the program's taking an input and its end, as
+// while it reads a chosen word list: the kept game then ends in its replay.
 test('a kept game whose last input ended it comes back as its last screen', async () => {
+  const short = writeWordList('SHORT.LST', 'OP');
+  fs.writeFileSync(short, fs.readFileSync(short, 'latin1').split('\r\n').slice(0, 20).join('\r\n'));
   await game.open();
-  await game.play('x pa');
+  await game.page.setInputFiles('#word-file', short);
+  await game.play('x pat{Enter}');
   await besidePage(() => {
     const kept = JSON.parse(sessionStorage.getItem('anagramophone-game'));
-    kept.entries.push('\u0003'); // Ctrl+C, which ends the program at line entry
+    const [listKey] = Object.keys(sessionStorage).filter((key) => key.startsWith('anagramophone-list-'));
+    // Y, then the list opened, which ends the program with its report.
+    kept.entries.push('y', null, { file: listKey.slice('anagramophone-list-'.length) });
     sessionStorage.setItem('anagramophone-game', JSON.stringify(kept));
   });
   await game.page.goto(game.url);
   await game.idle();
-  assert.deepEqual(await game.read(), oracle('x pa{Control+c}').at(-1));
+  const end = oracle('x pat{Enter}y', short).at(-1);
+  assert.match(end.rows.join('\n'), /Input past end/);
+  assert.deepEqual(await game.read(), end);
   assert.equal(await game.page.isVisible('#restart-button'), true);
 });
 
