@@ -75,12 +75,13 @@ export class Runs {
     return this.held.holdKey(key, code, modifiers);
   }
 
+  // A key text the key table gave (keyAction gives none while a game is restored).
   takeKey(text) {
-    if (this.restoring()) return;
     this.onKey();
     if (this.ready()) this.run.pushKey(text);
   }
 
+  // The break, from the page's button or the key table.
   takeBreak() {
     if (this.restoring()) return;
     this.onKey();
