@@ -21,7 +21,8 @@ std::string JsonList(const std::vector<std::string>& values) {
 
 std::string JsonFailure(uint8_t code) {
   if (code == 0) return "null";
-  return "{\"code\":" + std::to_string(code) +
+  const bool ran_out = code == console::error::kInputPastEnd;
+  return "{\"code\":" + std::to_string(code) + ",\"ranOut\":" + (ran_out ? "true" : "false") +
          ",\"message\":" + JsonBytes(console::ErrorMessage(code)) +
          ",\"reason\":" + JsonBytes(game::WordListFailureReason(code)) + '}';
 }

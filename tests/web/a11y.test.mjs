@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
 import { WebGame, axeViolations, oracle, test } from './harness.mjs';
+import { sameWordList } from './made_lists.mjs';
 
 let game;
 before(async () => {
@@ -37,7 +38,7 @@ const kNewScreen = true;
 
 // Every word is APPLE, so the answers are known before the letters show
 // (the summary lists the words of the turns not played too).
-const kWordList = 'APPLE\r\n'.repeat(350);
+const kWordList = sameWordList('APPLE', 350);
 const kLetters = /^[APLE] [APLE] [APLE] [APLE] [APLE]$/;
 const kScrambled = /^[APLE]{5}$/;
 

@@ -9,6 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { WebGame, axeViolations, kPageDir, oracle, test } from './harness.mjs';
+import { sameWordList } from './made_lists.mjs';
 
 let served; // a copy of the built page, which the tests may spoil
 let game;
@@ -48,7 +49,7 @@ async function screenChanges() {
 
 // Ways a program ends with the cursor up at line entry, and the status each gives.
 const kEnds = [
-  { how: 'the error report of a word list too short', list: 'SHORT\r\n'.repeat(20), script: 'x pat{Enter}y', status: 1 },
+  { how: 'the error report of a word list too short', list: sameWordList('SHORT', 20), script: 'x pat{Enter}y', status: 1 },
   { how: 'Ctrl+C at line entry', script: 'x pa{Control+c}', status: 0 },
 ];
 

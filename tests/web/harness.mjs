@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test as nodeTest } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
 import { chromium } from 'playwright-core';
 import { pageLocation, rulesBeside, serve } from '../../web/tools/nginx.mjs';
 
@@ -230,6 +231,33 @@ export function oracle(script, wordList = kShippedWordList) {
   } finally {
     fs.rmSync(directory, { recursive: true, force: true });
   }
+}
+
+// What the native game makes of `bytes` as its WORD.LST (the oracle's
+// --word-file): {words (the word list it loads, each a string of one
+// character a byte), failure (the run-time error's code, or null),
+// fieldCount, wordCount}.
+export function wordFileReading(bytes) {
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-oracle-'));
+  try {
+    fs.writeFileSync(path.join(directory, 'WORD.LST'), bytes);
+    return JSON.parse(execFileSync(kOracle, ['--word-file', directory], { encoding: 'utf8' }));
+  } finally {
+    fs.rmSync(directory, { recursive: true, force: true });
+  }
+}
+
+// Makes the built program and the page's constants ready in this process,
+// as the page has them, so that the page's own modules run under Node.js
+// with the program; returns the Unicode character of every code, as the
+// build recorded them.
+export function loadProgramInNode() {
+  const program = path.join(kPageDir, '../program');
+  globalThis.window = globalThis;
+  window.anagramophoneCompiling = WebAssembly.compile(fs.readFileSync(path.join(program, 'anagramophone.wasm')));
+  vm.runInThisContext(fs.readFileSync(path.join(program, 'anagramophone.js'), 'utf8'));
+  globalThis.ANAGRAMOPHONE_CONSTANTS = programConstants();
+  return JSON.parse(fs.readFileSync(path.join(program, 'first_screen.json'), 'utf8')).characters;
 }
 
 const kAxeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');

@@ -9,6 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { WebGame, axeViolations, oracle, test } from './harness.mjs';
+import { listText, madeWords, writeList } from './made_lists.mjs';
 
 let game;
 let listFolder;
@@ -35,10 +36,7 @@ after(async () => {
 
 // A word list file of 350 made-up words of `letters`, CR LF ends.
 function writeWordList(name, letters) {
-  const words = Array.from({ length: 350 }, (_, i) => letters + String.fromCharCode(65 + (i % 26)) + String.fromCharCode(65 + Math.floor(i / 26)));
-  const file = path.join(listFolder, name);
-  fs.writeFileSync(file, words.map((word) => `${word}\r\n`).join(''));
-  return file;
+  return writeList(listFolder, name, listText(madeWords(350, letters)));
 }
 
 // Leaves the page for a file beside it, where `work` may change what the page

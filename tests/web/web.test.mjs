@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { WebGame, oracle, programConstants, test } from './harness.mjs';
+import { listText, madeWords, writeList } from './made_lists.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
 const kGoldenDir = path.join(path.dirname(new URL(import.meta.url).pathname), 'golden');
@@ -44,11 +45,7 @@ function rowsMatching(screen, pattern) {
 
 // A word list file of `count` made-up words, one per line, CR LF ends.
 function writeWordList(count) {
-  const words = Array.from({ length: count }, (_, i) =>
-    'WEB' + [26 * 26, 26, 1].map((place) => String.fromCharCode(65 + (Math.floor(i / place) % 26))).join(''));
-  const file = path.join(fs.mkdtempSync(path.join(listFolder, 'list-')), 'WORDS.TXT');
-  fs.writeFileSync(file, words.map((word) => `${word}\r\n`).join(''));
-  return file;
+  return writeList(listFolder, 'WORDS.TXT', listText(madeWords(count)));
 }
 
 test('the title screen', async () => {

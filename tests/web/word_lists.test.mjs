@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { WebGame, oracle, test } from './harness.mjs';
+import { listText, madeWords, writeList } from './made_lists.mjs';
 
 let game;
 let listFolder;
@@ -23,11 +24,7 @@ after(async () => {
 });
 
 // Writes `bytes` to a file named `name` and returns its path.
-function listFile(name, bytes) {
-  const file = path.join(fs.mkdtempSync(path.join(listFolder, 'list-')), name);
-  fs.writeFileSync(file, bytes);
-  return file;
-}
+const listFile = (name, bytes) => writeList(listFolder, name, bytes);
 
 // Bytes that are no text, the same at every run.
 function noiseBytes(count) {
@@ -38,8 +35,7 @@ function noiseBytes(count) {
   }));
 }
 
-const words = (count) => Array.from({ length: count }, (_, i) =>
-  `WEB${String.fromCharCode(65 + (i % 26))}${String.fromCharCode(65 + Math.floor(i / 26) % 26)}`);
+const words = (count) => madeWords(count);
 
 const kToFirstTurn = 'x pat{Enter}y';
 // What the program says on every failing list of the game's reading:
@@ -50,9 +46,9 @@ const visibleText = (selector) => game.page.locator(selector).innerText();
 
 test('a list the game cannot use gets its report, the reason in plain words, and the shipped list back', async () => {
   const cases = [
-    { name: 'LF-only.txt', bytes: Buffer.from(words(350).join('\n') + '\n'), finding: /lines end in LF alone/ },
+    { name: 'LF-only.txt', bytes: listText(words(350), '\n'), finding: /runs the lines together into long words/ },
     { name: 'empty.txt', bytes: Buffer.alloc(0), finding: /holds no words/ },
-    { name: 'ten.txt', bytes: Buffer.from(words(10).join('\r\n') + '\r\n'), finding: /10 words, fewer than the 350/ },
+    { name: 'ten.txt', bytes: listText(words(10)), finding: /10 words, fewer than the 350/ },
     { name: 'noise.bin', bytes: noiseBytes(3000), finding: /not a text file/ },
   ];
   for (const { name, bytes, finding } of cases) {
@@ -78,7 +74,7 @@ test('a list the game cannot use gets its report, the reason in plain words, and
 });
 
 test("the failure's own button starts again with the shipped list, and keys typed in the help stay out of the game", async () => {
-  const file = listFile('TEN.LST', Buffer.from(words(10).join('\r\n') + '\r\n'));
+  const file = listFile('TEN.LST', listText(words(10)));
   await game.open();
   await game.page.setInputFiles('#word-file', file);
   // What the list holds shows at once; a key typed on the help's buttons
@@ -101,7 +97,7 @@ test("the failure's own button starts again with the shipped list, and keys type
 
 test('a list not in the game\'s form can be turned down for the shipped list before any game reads it', async () => {
   await game.open();
-  await game.page.setInputFiles('#word-file', listFile('lf.txt', Buffer.from(words(350).join('\n'))));
+  await game.page.setInputFiles('#word-file', listFile('lf.txt', words(350).join('\n')));
   assert.equal(await visibleText('#word-list-name'), 'Word list: lf.txt');
   assert.match(await visibleText('#word-list-note'), /^The next game reads it as it stands unless you prepare it/);
   await game.page.click('#shipped-button');
@@ -120,6 +116,8 @@ async function prepareAndPlay(file, script = kToFirstTurn) {
   const findings = await visibleText('#word-list-findings');
   await game.page.click('#prepare-button');
   const prepared = await visibleText('#word-list-prepared');
+  // The keys go back to the game at once.
+  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'key-input');
   assert.equal(await game.page.isVisible('#word-list-note'), false);
   const [download] = await Promise.all([game.page.waitForEvent('download'), game.page.click('#save-prepared')]);
   assert.equal(download.suggestedFilename(), 'WORD.LST');
@@ -131,10 +129,10 @@ async function prepareAndPlay(file, script = kToFirstTurn) {
 
 test('a plain list is found out, prepared, played as the native game plays its saved form', async () => {
   const cases = [
-    { name: 'lf.txt', text: words(350).join('\n'), finding: /lines end in LF alone/, prepared: /^Prepared: 350 words in capitals/ },
+    { name: 'lf.txt', text: words(350).join('\n'), finding: /runs the lines together into long words/, prepared: /^Prepared: 350 words in capitals/ },
     { name: 'small.txt', text: words(350).join('\r\n').toLowerCase(), finding: /350 words have small letters/, prepared: /^Prepared: 350 words/ },
     { name: 'short.txt', text: words(40).join('\r\n'), finding: /40 words, fewer than the 350/,
-      prepared: /^Prepared: 40 words .*, repeated in turn to fill the 350 the game reads\./ },
+      prepared: /^Prepared: 40 words .*, repeated in turn to fill the 350 the game reads\. The next game plays it\. With 40 different words, about 2 games in 10 deal the same word twice; from 99 different words on, fewer than 1 game in 10 does\.$/ },
   ];
   for (const { name, text, finding, prepared } of cases) {
     const file = listFile(name, Buffer.from(text));
@@ -151,10 +149,8 @@ test('a plain list is found out, prepared, played as the native game plays its s
 test('UTF-8 letters the PC set has are mapped, and such a word can be answered', async () => {
   const file = listFile('accents.txt', Buffer.from('café\nCAFÉ\nnaïve €uro\n€uro\n', 'utf8'));
   const { findings, prepared, saved, screens: [turn] } = await prepareAndPlay(file);
-  assert.match(findings, /UTF-8 text: .* é shows as ├⌐/);
-  assert.match(findings, /cannot show: "€"/);
-  assert.match(findings, /cannot use: naïve €uro \(it holds "€".*\); €uro/);
-  assert.match(prepared, /^Prepared: 2 words .* repeated .*; 2 words the game cannot use left out\./);
+  assert.match(findings, /It is UTF-8 text, but the game reads one byte a letter .*: it would deal café.* as caf├⌐/);
+  assert.match(prepared, /^Prepared: 2 words .* repeated .*; 2 words left out, which no answer could match: NA.VE €URO \("€" has no PC letter\); €URO \("€" has no PC letter\)\./);
   assert.equal(fs.readFileSync(saved, 'latin1').slice(0, 12), 'CAF\x90\r\nCAF\x90\r\n');
   assert.match(turn.rows[13], /║ {2}[CAFÉ]{4} +║/);
   // As a keyboard with the letter types it: the game's Caps Lock gives the

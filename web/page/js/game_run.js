@@ -59,7 +59,7 @@ export function compileOnce() {
 
 // The module's hook for making its instance from the shared compiled program.
 // `onError` hears why it failed.
-function instantiator(onError) {
+export function instantiator(onError) {
   return (imports, receiveInstance) => {
     compileOnce()
       .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
