@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { WebGame, axeViolations, oracle, test } from './harness.mjs';
-import { listText, madeWords, writeList } from './made_lists.mjs';
+import { listText, madeWords } from './made_lists.mjs';
 
 let game;
 let listFolder;
@@ -36,7 +36,9 @@ after(async () => {
 
 // A word list file of 350 made-up words of `letters`, CR LF ends.
 function writeWordList(name, letters) {
-  return writeList(listFolder, name, listText(madeWords(350, letters)));
+  const file = path.join(listFolder, name);
+  fs.writeFileSync(file, listText(madeWords(350, letters)));
+  return file;
 }
 
 // Leaves the page for a file beside it, where `work` may change what the page
