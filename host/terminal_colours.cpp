@@ -1,8 +1,10 @@
 #include "host/terminal_colours.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/terminfo.h"
 
@@ -28,6 +30,17 @@ constexpr std::string_view kForegroundLayer = "38";
 constexpr std::string_view kBackgroundLayer = "48";
 constexpr std::string_view kIndexedForm = ";5;";
 constexpr std::string_view kDirectForm = ";2;";
+// The numbers of select graphic rendition that set the foreground: bold,
+// which shows the palette's first 8 bright, the first 8, the bright 8, and
+// the extended forms with their kinds (an index, or red, green and blue).
+constexpr int kSgrBold = 1;
+constexpr int kSgrNotBold = 22;
+constexpr int kSgrForeground = 30;
+constexpr int kSgrBrightForeground = 90;
+constexpr int kSgrExtendedForeground = 38;
+constexpr int kSgrIndexed = 5;
+constexpr std::string_view kSgrOpening = "\033[";
+constexpr char kSgrEnd = 'm';
 // The cube's levels: 0, then 95 to 255 in steps of 40.
 constexpr int kCubeFirstLevel = 55;
 constexpr int kCubeLevelStep = 40;
@@ -130,7 +143,57 @@ std::string ExtendedColours(const std::string& foreground, const std::string& ba
   return "\033[" + foreground + ";" + background + "m";
 }
 
+// The numbers of a plain select-graphic-rendition sequence, its
+// separators (';' and ':') alike; nothing for a sequence of another form.
+std::optional<std::vector<int>> SgrNumbers(std::string_view sequence) {
+  if (!sequence.starts_with(kSgrOpening) || !sequence.ends_with(kSgrEnd)) return std::nullopt;
+  const std::string_view body =
+      sequence.substr(kSgrOpening.size(), sequence.size() - kSgrOpening.size() - 1);
+  constexpr int kLargest = 1 << 24;  // beyond any colour, so no overflow
+  std::vector<int> numbers{0};
+  for (char byte : body) {
+    if (byte == ';' || byte == ':') {
+      numbers.push_back(0);
+    } else if (byte >= '0' && byte <= '9') {
+      numbers.back() = std::min(kLargest, numbers.back() * 10 + (byte - '0'));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return numbers;
+}
+
+// The palette number the numbers of a sequence set the foreground to;
+// nothing when they set none, or set something else besides.
+std::optional<int> ForegroundOf(const std::vector<int>& numbers) {
+  std::optional<int> colour;
+  bool bold = false;
+  for (size_t at = 0; at < numbers.size(); ++at) {
+    const int number = numbers[at];
+    if (number == kSgrBold || number == kSgrNotBold) {
+      bold = number == kSgrBold;
+    } else if (number >= kSgrForeground && number < kSgrForeground + kBrightColours) {
+      colour = number - kSgrForeground;
+    } else if (number >= kSgrBrightForeground && number < kSgrBrightForeground + kBrightColours) {
+      colour = number - kSgrBrightForeground + kBrightColours;
+    } else if (number == kSgrExtendedForeground && at + 2 < numbers.size() &&
+               numbers[at + 1] == kSgrIndexed) {
+      colour = numbers[at + 2];
+      at += 2;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (colour && bold && *colour < kBrightColours) *colour += kBrightColours;
+  return colour;
+}
+
 }  // namespace
+
+bool NamesAnotherForeground(std::string_view sequence, int number) {
+  const std::optional<std::vector<int>> numbers = SgrNumbers(sequence);
+  return numbers && ForegroundOf(*numbers) != number;
+}
 
 Rgb CubeEntryColour(int index) {
   if (index >= kGreyFirst) {
@@ -186,7 +249,20 @@ ColourWriter::ColourWriter(const TerminalCapabilities& caps)
       background_(caps.background),
       foreground_rgb_(caps.foreground_rgb),
       background_rgb_(caps.background_rgb),
-      bold_(caps.bold) {}
+      bold_(caps.bold) {
+  if (mode_ != ColourMode::kPalette || colours_ < kPcColours) return;
+  for (int pc = 0; pc < kPcColours; ++pc) {
+    const int number = AnsiOfPc(pc);
+    std::string& sequence = palette_foregrounds_[pc];
+    sequence = FillCapability(foreground_, number);
+    // From 8 up, setaf may take the number for red, green and blue, or have
+    // no room for it; the standard form names the bright colours instead.
+    if (number >= kBrightColours && NamesAnotherForeground(sequence, number)) {
+      sequence = std::string(kSgrOpening) +
+                 std::to_string(kSgrBrightForeground + number - kBrightColours) + kSgrEnd;
+    }
+  }
+}
 
 void ColourWriter::Append(int foreground, int background, std::string& out) const {
   switch (mode_) {
@@ -201,7 +277,7 @@ void ColourWriter::Append(int foreground, int background, std::string& out) cons
 void ColourWriter::AppendPalette(int foreground, int background, std::string& out) const {
   const bool bright = foreground >= kBrightColours;
   if (colours_ >= kPcColours && !foreground_.empty()) {
-    PutCapability(out, FillCapability(foreground_, AnsiOfPc(foreground)));
+    PutCapability(out, palette_foregrounds_[foreground]);
   } else {
     if (bright) PutCapability(out, bold_);
     if (colours_ >= kBrightColours) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "console/palette.h"
 
@@ -58,6 +59,12 @@ struct ColourAbilities {
 ColourMode ChooseColourMode(const ColourAbilities& abilities, const EnvironmentLookup& environment,
                             bool keep_terminal_palette);
 
+// Tells whether `sequence`, a plain select-graphic-rendition sequence
+// ("ESC [ 3 1 ; 1 m"), sets a foreground other than palette number
+// `number`: an RGB colour, another number, or no colour at all. A sequence
+// of any other form is the terminal's own and taken on trust.
+bool NamesAnotherForeground(std::string_view sequence, int number);
+
 struct TerminalCapabilities;
 
 // Names the PC's colours to a terminal in the mode chosen for it, with
@@ -82,6 +89,9 @@ class ColourWriter {
   std::string foreground_rgb_;
   std::string background_rgb_;
   std::string bold_;
+  // Each PC colour as the terminal's palette number: by setaf, or in the
+  // standard form where setaf would name something else for it.
+  std::array<std::string, kPcColours> palette_foregrounds_;
 };
 
 }  // namespace host

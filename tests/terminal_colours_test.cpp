@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
+
+#include "host/terminfo.h"
 
 namespace {
 
@@ -66,6 +69,65 @@ TEST(TerminalColoursTest, ChoosesTheClosestWayToThePcColoursThatTheTerminalShows
       return found == test.environment.end() ? nullptr : found->second.c_str();
     };
     EXPECT_EQ(host::ChooseColourMode(test.abilities, lookup, test.keep_palette), test.mode);
+  }
+}
+
+// A select-graphic-rendition sequence that sets another foreground than
+// the number asked for is told from one that sets it, however written; a
+// sequence of another form is the terminal's own.
+TEST(TerminalColoursTest, TellsASequenceThatNamesAnotherForeground) {
+  struct Case {
+    const char* sequence;
+    int number;
+    bool another;
+  } const kCases[] = {
+      // clang-format off
+      {"\x1b[91m", 9, false},
+      {"\x1b[31m", 1, false},
+      {"\x1b[38;5;9m", 9, false},
+      {"\x1b[38:5:15m", 15, false},
+      {"\x1b[31;1m", 9, false},       // bold shows the first 8 bright
+      {"\x1b[1;37m", 15, false},
+      {"\x1b[31;22m", 1, false},
+      {"\x1b[31;1m", 1, true},
+      {"\x1b[38:2::0:0:9m", 9, true},  // red, green and blue
+      {"\x1b[38;2;0;0;15m", 15, true},
+      {"\x1b[311m", 11, true},         // no room for two digits
+      {"\x1b[39m", 9, true},           // the default colour
+      {"\x1b[38m", 8, true},           // unfinished
+      {"\x1b[59m", 9, true},
+      {"\x1b[m", 9, true},
+      {"\x1b[99999999999999999999m", 9, true},
+      {"\x1b[<4m", 12, false},         // another form: the terminal's own
+      {"\x1b" "b9", 9, false},
+      {"", 9, false},
+      // clang-format on
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(test.sequence)) + " for " +
+                 std::to_string(test.number));
+    EXPECT_EQ(host::NamesAnotherForeground(test.sequence, test.number), test.another);
+  }
+}
+
+// Entries whose setaf names each palette number as itself, in whatever
+// form, keep their own bytes for the terminal's palette.
+TEST(TerminalColoursTest, KeepsTheEntrysOwnFormWhereItNamesThePalette) {
+  for (const char* term :
+       {"xterm-16color", "xterm-256color", "linux-16color", "rxvt-unicode-256color",
+        "xterm-direct16", "xterm-direct256", "d470", "tw52"}) {
+    SCOPED_TRACE(term);
+    std::optional<host::TerminalCapabilities> caps = host::TerminalCapabilities::Load(term);
+    ASSERT_TRUE(caps);
+    caps->colour_mode = ColourMode::kPalette;
+    const host::ColourWriter writer(*caps);
+    for (int pc = 0; pc < host::kPcColours; ++pc) {
+      SCOPED_TRACE("PC colour " + std::to_string(pc));
+      std::string out;
+      writer.Append(pc, 0, out);
+      EXPECT_TRUE(out.starts_with(host::FillCapability(caps->foreground, host::AnsiOfPc(pc))))
+          << testing::PrintToString(out);
+    }
   }
 }
 

@@ -185,6 +185,22 @@ host::TerminalCapabilities WithRgbCapabilities() {
   return caps;
 }
 
+// An entry whose setaf writes its one digit after a 3 whatever the number,
+// so that from 8 up it names no palette colour at all.
+host::TerminalCapabilities WithSixteenColoursBySingleDigits() {
+  host::TerminalCapabilities caps = CapabilitiesIn("xterm-256color", host::ColourMode::kPalette);
+  caps.colours = 16;
+  caps.foreground = "\x1b[3%p1%dm";
+  return caps;
+}
+
+// The direct-colour entries the terminfo database ships, whose setaf takes
+// red, green and blue from 8 up.
+constexpr const char* kDirectColourEntries[] = {
+    "xterm-direct",  "xterm-direct2", "xterm-direct16", "xterm-direct256", "alacritty-direct",
+    "iterm2-direct", "kitty-direct",  "konsole-direct", "mintty-direct",   "mlterm-direct",
+    "nsterm-direct", "st-direct",     "tmux-direct",    "vscode-direct",   "vte-direct"};
+
 TEST(TerminalRendererTest, NamesEveryPcColourAsTheTerminalsModeAsks) {
   // Row 1 holds each PC colour as a foreground, over each background in turn.
   console::TextScreen screen;
@@ -205,10 +221,11 @@ TEST(TerminalRendererTest, NamesEveryPcColourAsTheTerminalsModeAsks) {
       "entry 0", "entry 4",  "entry 2",  "entry 6",  "entry 1", "entry 5",  "entry 3",  "entry 7",
       "entry 8", "entry 12", "entry 10", "entry 14", "entry 9", "entry 13", "entry 11", "entry 15"};
   struct Case {
-    const char* name;
+    std::string name;
     host::TerminalCapabilities caps;
     const std::vector<std::string>& expected;
-  } const kCases[] = {
+  };
+  std::vector<Case> cases = {
       {"direct colour in the standard form",
        CapabilitiesIn("xterm-256color", host::ColourMode::kDirect), kDirect},
       {"direct colour by the description's setrgbf", WithRgbCapabilities(), kDirect},
@@ -216,8 +233,17 @@ TEST(TerminalRendererTest, NamesEveryPcColourAsTheTerminalsModeAsks) {
       {"the cube in the standard form, beyond an 8-colour setaf",
        CapabilitiesIn("xterm", host::ColourMode::kCube), kCube},
       {"the palette", CapabilitiesIn("xterm-256color", host::ColourMode::kPalette), kPalette},
+      {"the palette beyond a setaf of single digits", WithSixteenColoursBySingleDigits(), kPalette},
   };
-  for (const Case& test : kCases) {
+  // A direct-colour entry names the palette's bright colours in the
+  // standard form where its setaf would take them for red, green and blue.
+  for (const char* term : kDirectColourEntries) {
+    cases.push_back({std::string("the palette on ") + term,
+                     CapabilitiesIn(term, host::ColourMode::kPalette), kPalette});
+    cases.push_back({std::string("direct colour on ") + term,
+                     CapabilitiesIn(term, host::ColourMode::kDirect), kDirect});
+  }
+  for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Terminal terminal(test.caps, true);
     terminal.Show(screen);

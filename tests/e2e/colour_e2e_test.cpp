@@ -133,6 +133,13 @@ TEST(ColourE2eTest, TheTurnScreenShowsThePcColoursAsNearlyAsTheTerminalCan) {
        "entry 4",
        "entry 15",
        "entry 7"},
+      // Its setaf would take bright white for red, green and blue (0, 0, 15).
+      {"the terminal's own palette on a direct-colour entry",
+       {"--terminal-colours"},
+       {"TERM=xterm-direct"},
+       "entry 4",
+       "entry 15",
+       "entry 7"},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
