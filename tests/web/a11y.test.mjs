@@ -7,7 +7,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
-import { WebGame, axeViolations, oracle, test } from './harness.mjs';
+import { WebGame, axeViolations, oracle, screenLayer, test } from './harness.mjs';
 import { sameWordList } from './made_lists.mjs';
 
 let game;
@@ -101,20 +101,16 @@ test('a whole game is announced, each thing once, from the screens', async () =>
 });
 
 // The cursor's layer over the screen: whether it shows, what animates it,
-// and whether its pixels at the cursor's cell are those of an underline.
-function cursorLayer() {
-  return game.page.evaluate(() => {
-    const layer = document.getElementById('screen-cursor');
-    const cell = window.anagramophone.cursor();
-    const scale = layer.width / 640; // the layer may hold the screen magnified
-    const pixels = layer.getContext('2d')
-      .getImageData((cell.col - 1) * 8 * scale, ((cell.row - 1) * 16 + 14) * scale, 8 * scale, 2 * scale).data;
-    return {
-      shown: getComputedStyle(layer).display !== 'none' && getComputedStyle(layer).opacity === '1',
-      blinks: layer.getAnimations().filter((animation) => animation.playState === 'running').length,
-      underline: pixels.every((value) => value === 0xff),
-    };
-  });
+// and whether it is an underline at the cursor's cell, in white.
+async function cursorLayer() {
+  const { cursor } = await game.screen();
+  const layer = await screenLayer(game.page, 'screen-cursor');
+  const underline = { x: (cursor.col - 1) * 8, y: (cursor.row - 1) * 16 + 14, width: 8, height: 2 };
+  return {
+    shown: layer.shown,
+    blinks: layer.animations.length,
+    underline: JSON.stringify(layer.area) === JSON.stringify(underline) && layer.colours.join() === 'ffffffff',
+  };
 }
 
 test('with reduced motion the cursor stands still, and blinks again without', async () => {

@@ -1,14 +1,17 @@
 // The page at rest and under floods: a waiting screen blinks its cursor and
-// its blinking text without drawing anything (layers over the screen that
-// the stylesheet animates), and stands still with reduced motion; a flood
-// of refused keys sounds one tone at a time; pasted text is taken only as
-// far as line entry takes it.
+// its blinking text without drawing anything (small layers over the screen
+// that the stylesheet animates, stopped while the page is hidden), and
+// stands still with reduced motion; the cursor shows wherever the game puts
+// it, and again after the screen is scaled anew; a flood of refused keys
+// sounds one tone at a time; pasted text is taken only as far as line entry
+// takes it.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { WebGame, kTop, oracle, programConstants, test } from './harness.mjs';
+import { WebGame, kTop, oracle, programConstants, screenLayer, test } from './harness.mjs';
+import { decodePng } from './png.mjs';
 
 let game;
 before(async () => {
@@ -40,77 +43,123 @@ function countDrawing() {
 const nextFrames = () =>
   game.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
-// The running animations of each layer over the screen, by layer: their
-// keyframes' name and their period in ms.
-function layerAnimations() {
-  return game.page.evaluate(() => Object.fromEntries(['screen-cursor', 'screen-blink'].map((id) => {
-    const layer = document.getElementById(id);
-    const running = layer.getAnimations().filter((animation) => animation.playState === 'running');
-    return [id, running.map((animation) => [animation.animationName, animation.effect.getTiming().duration])];
-  })));
+// The screen's font pixels that the cursor covers in its cell, by shape.
+const kCursorRows = { underline: [14, 15], 'half-block': [8, 15] };
+
+// The font pixels of the screen that the cursor covers where the game has
+// it, as a layer's area.
+function cursorArea({ row, col, shape }) {
+  const [top, bottom] = kCursorRows[shape];
+  return { x: (col - 1) * 8, y: (row - 1) * 16 + top, width: 8, height: bottom - top + 1 };
 }
 
-test('a waiting screen blinks its cursor over the screen without drawing anything', async () => {
+test('a waiting screen blinks its cursor on a layer of its size without drawing anything', async () => {
   await game.page.addInitScript(countDrawing);
   await game.open();
   for (const [script, cursorBlinks] of [['', false], ['x', false], [' jo', true]]) {
-    await game.play(script);
+    const [screen] = await game.play(script);
     await nextFrames();
     const before = await game.page.evaluate(() => ({ ...window.drawing }));
     // A wait long enough for several turns of the cursor.
     await game.page.waitForTimeout(1000);
     const after = await game.page.evaluate(() => ({ ...window.drawing }));
     assert.deepEqual(after, before, `after "${script}": nothing drawn, no frame asked for`);
-    const animations = await layerAnimations();
-    assert.deepEqual(animations['screen-cursor'], cursorBlinks ? [['cursor-blink', 228]] : [], `after "${script}"`);
-    assert.deepEqual(animations['screen-blink'], [], `after "${script}": nothing blinks on the game's screens`);
+    const cursor = await screenLayer(game.page, 'screen-cursor');
+    assert.deepEqual(cursor.animations, cursorBlinks ? [['cursor-blink', 228]] : [], `after "${script}"`);
+    if (cursorBlinks) assert.deepEqual(cursor.area, cursorArea(screen.cursor), `after "${script}": the layer lies on the cursor`);
+    const blink = await screenLayer(game.page, 'screen-blink');
+    assert.deepEqual(blink.animations, [], `after "${script}": nothing blinks on the game's screens`);
+    assert.deepEqual(blink.canvas, [0, 0], `after "${script}": the blink layer holds nothing`);
   }
-  // The layers lie exactly on the screen, at the screen's scale.
-  const boxes = await game.page.evaluate(() => ['screen', 'screen-cursor', 'screen-blink'].map((id) => {
-    const element = document.getElementById(id);
-    element.hidden = false;
-    const { x, y, width, height } = element.getBoundingClientRect();
-    return [x, y, width, height];
-  }));
-  assert.deepEqual(boxes[1], boxes[0]);
-  assert.deepEqual(boxes[2], boxes[0]);
 });
 
-// The cursor's cell on its layer: for each of the cell's 16 pixel rows,
-// whether it is drawn whole in the cursor's colour (white), else empty.
-function cursorCellRows() {
-  return game.page.evaluate(() => {
-    const { row, col } = window.anagramophone.cursor();
-    const pixels = document.getElementById('screen-cursor').getContext('2d').getImageData((col - 1) * 8, (row - 1) * 16, 8, 16).data;
-    return Array.from({ length: 16 }, (_, y) => {
-      const line = pixels.subarray(y * 32, (y + 1) * 32);
-      if (line.every((value) => value === 0xff)) return 'cursor';
-      return line.every((value) => value === 0) ? '' : 'other';
-    });
-  });
-}
-
-test('the cursor shows on its layer in its shape, in its cell only', async () => {
+test('the cursor shows on its layer in its shape, and the layer holds just the cursor', async () => {
   await game.open();
   await game.play('x jo');
-  const shapes = [
-    // [keys, shape, the cell's pixel rows it covers]
-    ['', 'underline', [14, 15]],
-    ['{Insert}', 'half-block', [8, 15]],
-    ['{Insert}{ArrowLeft}', 'underline', [14, 15]],
-  ];
-  for (const [keys, shape, [top, bottom]] of shapes) {
+  const white = `${programConstants().palette[15].toString(16)}ff`;
+  for (const [keys, shape] of [['', 'underline'], ['{Insert}', 'half-block'], ['{Insert}{ArrowLeft}', 'underline']]) {
     const [screen] = await game.play(keys);
     assert.equal(screen.cursor.shape, shape, keys);
     await nextFrames();
-    const expected = Array.from({ length: 16 }, (_, y) => (y >= top && y <= bottom ? 'cursor' : ''));
-    assert.deepEqual(await cursorCellRows(), expected, `${keys}: ${shape}`);
-    // Nothing else is on the layer: the cursor's pixels are all it holds.
-    const drawn = await game.page.evaluate(() => {
-      const layer = document.getElementById('screen-cursor');
-      return layer.getContext('2d').getImageData(0, 0, layer.width, layer.height).data.filter((_, at) => at % 4 === 3 && _ !== 0).length;
-    });
-    assert.equal(drawn, 8 * (bottom - top + 1), keys);
+    const layer = await screenLayer(game.page, 'screen-cursor');
+    const area = cursorArea(screen.cursor);
+    assert.deepEqual({ area: layer.area, canvas: layer.canvas, colours: layer.colours },
+      { area, canvas: [area.width, area.height], colours: [white] }, `${keys}: ${shape}`);
+  }
+});
+
+// The page told that it is hidden, or shown again, as a browser tells it.
+function setVisibility(state) {
+  return game.page.evaluate((visibility) => {
+    Object.defineProperty(document, 'visibilityState', { get: () => visibility, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+}
+
+test('nothing blinks while the page is hidden, and the cursor blinks again once it is shown', async () => {
+  await game.open();
+  await game.play('x jo');
+  for (const [state, animations] of [['hidden', []], ['visible', [['cursor-blink', 228]]]]) {
+    await setVisibility(state);
+    assert.deepEqual((await screenLayer(game.page, 'screen-cursor')).animations, animations, state);
+  }
+});
+
+// The palette index of the colour the page shows at each font pixel [x, y]
+// of the screen, from a screenshot; -1 for a colour not in the palette.
+async function shownColours(points) {
+  const [box, width] = await game.page.evaluate(() => [document.getElementById('screen').getBoundingClientRect().toJSON(), innerWidth]);
+  const shot = decodePng(await game.page.screenshot());
+  const ratio = shot.width / width;
+  const palette = programConstants().palette;
+  return points.map(([x, y]) => {
+    const left = Math.floor((box.x + (x * box.width) / 640) * ratio);
+    const top = Math.floor((box.y + (y * box.height) / 400) * ratio);
+    const at = (top * shot.width + left) * 4;
+    return palette.indexOf((shot.rgba[at] << 16) | (shot.rgba[at + 1] << 8) | shot.rgba[at + 2]);
+  });
+}
+
+// Whether the screen shows, at the cursor's cell, the cursor in its
+// foreground colour amid the cell's background; with the cursor steady.
+async function cursorShown() {
+  const { cursor } = await game.screen();
+  await nextFrames();
+  const [top, bottom] = kCursorRows[cursor.shape];
+  const x = (cursor.col - 1) * 8 + 4;
+  const y = (cursor.row - 1) * 16;
+  const [underline, middle] = await shownColours([[x, y + (top + bottom + 1) / 2], [x, y + top / 2]]);
+  const cell = await game.page.evaluate(({ row, col }) => window.anagramophone.cell(row, col), cursor);
+  return { cursor: underline === cell.fg, background: middle === cell.bg };
+}
+
+const kToAnswer = 'x pat{Enter}y';
+const kWindow = { width: 800, height: 500 };
+
+test('the cursor is drawn wherever a line is typed, and again when the screen is scaled anew', async () => {
+  await game.page.emulateMedia({ reducedMotion: 'reduce' });
+  const cases = [
+    // [what, keys, what then scales the screen anew]
+    ['the name\'s first character', 'x ', null],
+    ["an answer's 40th character, in column 80", `${kToAnswer}${'a'.repeat(39)}`, null],
+    ['a name being typed, the window then resized', 'x jo', (page) => page.setViewportSize({ width: 1000, height: 700 })],
+    ['a name being typed, the page then zoomed to 200 %', 'x jo', async (page) => {
+      const session = await page.context().newCDPSession(page);
+      await session.send('Emulation.setDeviceMetricsOverride', { ...kWindow, deviceScaleFactor: 2, mobile: false });
+    }],
+  ];
+  try {
+    for (const [what, keys, rescale] of cases) {
+      await game.open();
+      await game.play(keys);
+      assert.deepEqual(await cursorShown(), { cursor: true, background: true }, what);
+      if (!rescale) continue;
+      await rescale(game.page);
+      assert.deepEqual(await cursorShown(), { cursor: true, background: true }, `${what}: after it`);
+      await game.page.setViewportSize(kWindow);
+    }
+  } finally {
+    await game.page.emulateMedia({ reducedMotion: null });
   }
 });
 
@@ -126,8 +175,10 @@ const kFixturePage = `<!doctype html>
   import { kCursorRow, kFrameSize } from './js/frame.js';
   const kBlinkBit = ANAGRAMOPHONE_CONSTANTS.attribute.blinkBit;
   const frame = new Uint8Array(kFrameSize);
-  // Row 1: "AB" in light grey on blue, then a blinking "C" in yellow on red.
-  [[65, 0x17], [66, 0x17], [67, 0x4e | kBlinkBit]].forEach(([code, attribute], at) => frame.set([code, attribute], at * 2));
+  // Row 1: "AB" in light grey on blue, a blinking "C" in yellow on red, "D"
+  // as "AB", and a blinking "E" in light grey on green.
+  [[65, 0x17], [66, 0x17], [67, 0x4e | kBlinkBit], [68, 0x17], [69, 0x27 | kBlinkBit]]
+    .forEach(([code, attribute], at) => frame.set([code, attribute], at * 2));
   frame.set([1, 1, 0, 0], kCursorRow); // the cursor hidden
   const display = new Display(document.getElementById('screen'), document.getElementById('screen-area'), new Uint8Array(256 * 16).fill(0xff));
   display.show(frame, 1);
@@ -146,15 +197,20 @@ async function openFixture(page) {
   await page.waitForFunction(() => window.shown);
 }
 
-test('blinking text blinks on a layer that covers just its cells with their background, steady with reduced motion', async () => {
+test('blinking text blinks on a layer over just its cells, each covered with its background, steady with reduced motion', async () => {
   await openFixture(game.page);
-  const layer = await game.page.evaluate(() => {
+  const layer = await screenLayer(game.page, 'screen-blink');
+  // The pixel in the middle of each cell from C to E, as [r, g, b, a].
+  const cells = await game.page.evaluate(() => {
     const context = document.getElementById('screen-blink').getContext('2d');
-    // Each cell's pixel in its middle, as [r, g, b, a].
-    return [0, 1, 2, 3].map((column) => Array.from(context.getImageData(column * 8 + 4, 8, 1, 1).data));
+    return [0, 1, 2].map((column) => Array.from(context.getImageData(column * 8 + 4, 8, 1, 1).data));
   });
-  assert.deepEqual(layer, [[0, 0, 0, 0], [0, 0, 0, 0], [0xaa, 0, 0, 0xff], [0, 0, 0, 0]]);
-  assert.deepEqual((await layerAnimations())['screen-blink'], [['text-blink', 458]]);
+  assert.deepEqual({ area: layer.area, canvas: layer.canvas, cells, animations: layer.animations }, {
+    area: { x: 16, y: 0, width: 24, height: 16 },
+    canvas: [24, 16],
+    cells: [[0xaa, 0, 0, 0xff], [0, 0, 0, 0], [0, 0xaa, 0, 0xff]],
+    animations: [['text-blink', 458]],
+  });
   await game.page.emulateMedia({ reducedMotion: 'reduce' });
   const steady = await game.page.evaluate(() => {
     const blink = document.getElementById('screen-blink');

@@ -274,3 +274,39 @@ export async function axeViolations(page) {
       violation.nodes.map((node) => `${violation.id} (${violation.impact}): ${node.target.join(' ')}`));
   });
 }
+
+// One of the layers over the screen (`id`) as `page` shows it: whether it
+// shows, its running animations ([keyframes' name, period in ms]), where it
+// lies in the screen's font pixels ({x, y, width, height}, from its box and
+// the screen's), its canvas's size, and the colours on it (RGBA, as hex;
+// 00000000 where it is clear).
+export function screenLayer(page, id) {
+  return page.evaluate((layerId) => {
+    const layer = document.getElementById(layerId);
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const box = layer.getBoundingClientRect();
+    const xScale = screen.width / 640;
+    const yScale = screen.height / 400;
+    const style = getComputedStyle(layer);
+    const colours = new Set();
+    if (layer.width > 0 && layer.height > 0) {
+      const pixels = layer.getContext('2d').getImageData(0, 0, layer.width, layer.height).data;
+      for (let at = 0; at < pixels.length; at += 4) {
+        colours.add(Array.from(pixels.subarray(at, at + 4), (value) => value.toString(16).padStart(2, '0')).join(''));
+      }
+    }
+    return {
+      shown: style.display !== 'none' && style.opacity === '1',
+      animations: layer.getAnimations().filter((animation) => animation.playState === 'running')
+        .map((animation) => [animation.animationName, animation.effect.getTiming().duration]),
+      area: {
+        x: Math.round((box.x - screen.x) / xScale),
+        y: Math.round((box.y - screen.y) / yScale),
+        width: Math.round(box.width / xScale),
+        height: Math.round(box.height / yScale),
+      },
+      canvas: [layer.width, layer.height],
+      colours: [...colours].sort(),
+    };
+  }, id);
+}

@@ -4,12 +4,16 @@
 // what changed, in the next animation frame. Its work for a frame is the
 // rows the frame marks as changed: a typed key costs a row.
 //
-// What blinks is drawn once on two layers over the canvas, which the
+// What blinks is drawn once on two small layers over the canvas, which the
 // stylesheet's animations turn on and off at the PC's rates: the cursor's,
-// and one that covers each blinking cell with its background. The browser's
+// as large as the cursor, and one that covers the blinking cells with their
+// background, as large as the rectangle around them. The browser's
 // compositor runs those animations, so a waiting screen costs the page no
-// work even while its cursor blinks. With the system's "reduce motion" set,
-// the stylesheet shows both steadily: the cursor, and blinking text.
+// work even while its cursor blinks, and each turn of a layer costs the
+// compositor and the memory what the layer's size costs, not the screen's.
+// While the page is hidden nothing blinks. With the system's "reduce
+// motion" set, the stylesheet shows both steadily: the cursor, and blinking
+// text.
 
 import {
   attributeAt, backgroundOf, blinksIn, changedRowsOf, codeAt, foregroundOf, kAllRows, kBorder, kCellBytes, kCellCount,
@@ -24,10 +28,17 @@ const kCursorRows = { [kCursorShapeNumber.underline]: [14, 15], [kCursorShapeNum
 // The layers' ids, which the stylesheet animates.
 const kBlinkLayerId = 'screen-blink';
 const kCursorLayerId = 'screen-cursor';
+// The class of the screen's surroundings while the page is hidden, which
+// stops the stylesheet's animations.
+const kPageHiddenClass = 'page-hidden';
 
 // Whole device pixels per font pixel are used when they fill at least this
 // much of what a scale by any number would.
 const kWholePixelsFill = 0.9;
+// The browser lays out lengths in steps of this many CSS pixels: a length
+// between them is rounded, and a screen at whole device pixels per font
+// pixel would then be shown a device pixel larger or smaller.
+const kLayoutStep = 1 / 64;
 
 // How long nextPaint waits for a frame that may never come: a hidden page
 // paints none.
@@ -51,6 +62,56 @@ function cssColour(rgb) {
 
 const kPaletteCss = kPalette.map(cssColour);
 
+// A canvas over a rectangle of the screen and no larger: it holds that
+// rectangle in font pixels, as the screen's canvas holds the screen, and
+// lies where the screen shows it, its edges on the nearest device pixels.
+class ScreenLayer {
+  constructor(id, screen) {
+    this.canvas = document.createElement('canvas');
+    this.canvas.id = id;
+    this.canvas.className = 'screen-layer';
+    this.canvas.setAttribute('aria-hidden', 'true');
+    this.clear();
+    screen.after(this.canvas);
+    this.context = this.canvas.getContext('2d');
+  }
+
+  // Hides the layer and lets go of its pixels.
+  clear() {
+    this.canvas.hidden = true;
+    this.canvas.width = 0;
+    this.canvas.height = 0;
+    this.area = null; // {x, y, width, height} of the screen held, in font pixels
+  }
+
+  // Makes the layer hold the screen's rectangle `rect` ({x, y, width,
+  // height} in font pixels), cleared, and shows it where `shown` says the
+  // screen is shown; returns its context, which draws in the screen's font
+  // pixels.
+  cover(rect, shown) {
+    this.area = rect;
+    this.canvas.width = rect.width;
+    this.canvas.height = rect.height;
+    this.context.setTransform(1, 0, 0, 1, -rect.x, -rect.y);
+    this.place(shown);
+    this.canvas.hidden = false;
+    return this.context;
+  }
+
+  // Lays the layer on the screen as `shown` ({left, top, xScale, yScale,
+  // rendering}: the screen's corner, CSS pixels per font pixel, and how the
+  // browser scales its pixels) shows it.
+  place(shown) {
+    if (!this.area || !shown) return;
+    const { style } = this.canvas;
+    style.imageRendering = shown.rendering;
+    style.left = `${shown.left + this.area.x * shown.xScale}px`;
+    style.top = `${shown.top + this.area.y * shown.yScale}px`;
+    style.width = `${this.area.width * shown.xScale}px`;
+    style.height = `${this.area.height * shown.yScale}px`;
+  }
+}
+
 export class Display {
   // `canvas` shows the cells; `surround` is the element around it that
   // takes the border colour; `glyphs` is the font, 16 bytes per code.
@@ -58,14 +119,9 @@ export class Display {
     this.canvas = canvas;
     this.surround = surround;
     this.glyphs = glyphs;
-    // The cells are drawn at one pixel per font pixel on a canvas of their
-    // own, and copied onto the shown canvas, which may hold them magnified.
-    this.source = document.createElement('canvas');
-    this.source.width = canvas.width;
-    this.source.height = canvas.height;
-    this.context = this.source.getContext('2d', { alpha: false });
-    this.view = canvas.getContext('2d', { alpha: false });
-    this.magnification = 1; // shown canvas pixels per font pixel
+    // The cells are drawn at one pixel per font pixel; the browser scales
+    // the canvas to the size it is shown at.
+    this.context = canvas.getContext('2d', { alpha: false });
     // One row of cells is drawn here at a time, then put on the canvas.
     this.rowImage = this.context.createImageData(kColumns * kGlyphWidth, kGlyphHeight);
     this.pixels = new Uint32Array(this.rowImage.data.buffer);
@@ -81,12 +137,14 @@ export class Display {
     this.dirtyRows = kAllRows; // the rows with a cell to repaint, as a mask
     this.border = -1;
     this.paintRequested = false;
-    this.blinkLayer = this.addLayer(kBlinkLayerId);
-    this.cursorLayer = this.addLayer(kCursorLayerId);
+    this.blinkLayer = new ScreenLayer(kBlinkLayerId, canvas);
+    this.cursorLayer = new ScreenLayer(kCursorLayerId, canvas);
     this.blinkDrawnRows = 0; // the rows with something on the blink layer
-    this.cursorDrawn = null; // {x, y, height} of the cursor on its layer
     this.cursorShownAt = ''; // where and how the cursor layer shows it
     this.cursorHidden = false;
+    this.shown = null; // where and how the screen is shown (see resize)
+    document.addEventListener('visibilitychange', () => this.followVisibility());
+    this.followVisibility();
     // Also sizes the screen at the first layout, without forcing one now.
     new ResizeObserver(() => this.resize()).observe(surround);
     // Zooming changes the device pixel ratio, and fires resize.
@@ -104,19 +162,10 @@ export class Display {
     }, { once: true });
   }
 
-  // A transparent canvas of the screen's size right over it, hidden until
-  // it has something to show.
-  addLayer(id) {
-    const layer = document.createElement('canvas');
-    layer.id = id;
-    layer.className = 'screen-layer';
-    layer.width = this.canvas.width;
-    layer.height = this.canvas.height;
-    layer.hidden = true;
-    layer.setAttribute('aria-hidden', 'true');
-    this.canvas.after(layer);
-    layer.context = layer.getContext('2d');
-    return layer;
+  // Stops what blinks while the page is hidden: nobody sees it, and a
+  // running animation has the browser make frames.
+  followVisibility() {
+    this.surround.classList.toggle(kPageHiddenClass, document.visibilityState === 'hidden');
   }
 
   // Takes a new frame; marks the cells that differ from the shown one, in
@@ -171,24 +220,7 @@ export class Display {
     this.dirtyRows = 0;
     this.paintCursor();
     this.paintRows(dirtyRows);
-    this.present(dirtyRows);
-    this.blinkLayer.hidden = this.blinkRows === 0;
-  }
-
-  // Copies the rows `rows` (a mask) from the drawn cells onto the shown
-  // canvas, each run of adjacent rows at once, magnified pixel by pixel.
-  present(rows) {
-    const scale = this.magnification;
-    const width = kColumns * kGlyphWidth;
-    for (let row = 0; row < kRows; row++) {
-      if (!(rows & (1 << row))) continue;
-      let end = row + 1;
-      while (end < kRows && rows & (1 << end)) end++;
-      const top = row * kGlyphHeight;
-      const height = (end - row) * kGlyphHeight;
-      this.view.drawImage(this.source, 0, top, width, height, 0, top * scale, width * scale, height * scale);
-      row = end;
-    }
+    if (dirtyRows & (this.blinkRows | this.blinkDrawnRows)) this.paintBlinkLayer();
   }
 
   paintRows(dirtyRows) {
@@ -201,7 +233,6 @@ export class Display {
       let right = kColumns - 1;
       while (!this.dirty[first + right]) right--;
       this.dirty.fill(0, first + left, first + right + 1);
-      this.paintBlinkLayer(row, left, right);
       let drawnLeft = left;
       while (drawnLeft <= right && this.fillColour(row, drawnLeft) >= 0) drawnLeft++;
       let drawnRight = right;
@@ -215,20 +246,37 @@ export class Display {
     }
   }
 
-  // Covers each blinking cell from `left` to `right` of `row` with its
-  // background on the blink layer, and clears the others there.
-  paintBlinkLayer(row, left, right) {
-    const bit = 1 << row;
-    if (!((this.blinkRows | this.blinkDrawnRows) & bit)) return;
-    const context = this.blinkLayer.context;
-    context.clearRect(left * kGlyphWidth, row * kGlyphHeight, (right - left + 1) * kGlyphWidth, kGlyphHeight);
-    for (let column = left; column <= right; column++) {
-      const attribute = attributeAt(this.frame, row * kColumns + column);
-      if (!blinksIn(attribute)) continue;
-      context.fillStyle = kPaletteCss[backgroundOf(attribute)];
+  // Covers each blinking cell with its background on the blink layer, which
+  // is made as large as the rectangle around them.
+  paintBlinkLayer() {
+    this.blinkDrawnRows = this.blinkRows;
+    const cells = [];
+    for (let row = 0; row < kRows; row++) {
+      if (!(this.blinkRows & (1 << row))) continue;
+      for (let column = 0; column < kColumns; column++) {
+        const attribute = attributeAt(this.frame, row * kColumns + column);
+        if (blinksIn(attribute)) cells.push({ row, column, colour: backgroundOf(attribute) });
+      }
+    }
+    if (cells.length === 0) {
+      this.blinkLayer.clear();
+      return;
+    }
+    const rows = cells.map(({ row }) => row);
+    const columns = cells.map(({ column }) => column);
+    const left = Math.min(...columns);
+    const top = Math.min(...rows);
+    const rect = {
+      x: left * kGlyphWidth,
+      y: top * kGlyphHeight,
+      width: (Math.max(...columns) - left + 1) * kGlyphWidth,
+      height: (Math.max(...rows) - top + 1) * kGlyphHeight,
+    };
+    const context = this.blinkLayer.cover(rect, this.shown);
+    for (const { row, column, colour } of cells) {
+      context.fillStyle = kPaletteCss[colour];
       context.fillRect(column * kGlyphWidth, row * kGlyphHeight, kGlyphWidth, kGlyphHeight);
     }
-    this.blinkDrawnRows = this.blinkRows & bit ? this.blinkDrawnRows | bit : this.blinkDrawnRows & ~bit;
   }
 
   // Whether the cursor shows: the game shows it just while a line is typed.
@@ -247,27 +295,24 @@ export class Display {
     return `${row},${column},${shape},${foregroundOf(attribute)}`;
   }
 
-  // Draws the cursor on its layer when it moved or changed, and shows it
-  // from the start of its blink: a moved cursor shows at once.
+  // Draws the cursor on its layer, which is made as large as the cursor,
+  // when it moved or changed, and shows it from the start of its blink: a
+  // moved cursor shows at once.
   paintCursor() {
     const place = this.cursorPlace();
     if (place === this.cursorShownAt) return;
     this.cursorShownAt = place;
-    const context = this.cursorLayer.context;
-    if (this.cursorDrawn) {
-      const { x, y, height } = this.cursorDrawn;
-      context.clearRect(x, y, kGlyphWidth, height);
-      this.cursorDrawn = null;
+    if (place === '') {
+      this.cursorLayer.clear();
+      return;
     }
-    this.cursorLayer.hidden = place === '';
-    if (place === '') return;
     const [row, column, shape, colour] = place.split(',').map(Number);
     const [top, bottom] = kCursorRows[shape];
-    const drawn = { x: (column - 1) * kGlyphWidth, y: (row - 1) * kGlyphHeight + top, height: bottom - top + 1 };
+    const rect = { x: (column - 1) * kGlyphWidth, y: (row - 1) * kGlyphHeight + top, width: kGlyphWidth, height: bottom - top + 1 };
+    const context = this.cursorLayer.cover(rect, this.shown);
     context.fillStyle = kPaletteCss[colour];
-    context.fillRect(drawn.x, drawn.y, kGlyphWidth, drawn.height);
-    this.cursorDrawn = drawn;
-    for (const animation of this.cursorLayer.getAnimations()) animation.currentTime = 0;
+    context.fillRect(rect.x, rect.y, rect.width, rect.height);
+    for (const animation of this.cursorLayer.canvas.getAnimations()) animation.currentTime = 0;
   }
 
   // The palette index of the colour the cell shows alone, when it can be
@@ -348,59 +393,40 @@ export class Display {
 
   // Sizes the screen to fill the room it has, keeping its aspect. Whole
   // device pixels per font pixel keep every pixel sharp, and are used where
-  // they fill the room nearly as well. The canvases hold the screen
-  // magnified pixel by pixel, by the whole number nearest the scale, and
-  // the browser brings that smoothly to the size shown: each stroke keeps
-  // one width, and at a whole scale the canvas is shown pixel for pixel (a
-  // ratio such as 3 cannot give every size in CSS pixels exactly, which
-  // would double a row of pixels here and there if the browser took the
-  // nearest pixels). The screen is centred on whole device pixels.
+  // they fill the room nearly as well; there the browser shows each font
+  // pixel as a square of device pixels, where the screen's place and size
+  // can be laid out exactly, and elsewhere smooths them, so that each stroke
+  // keeps one width. The canvases hold the screen at one pixel
+  // per font pixel whatever the size it is shown at: a canvas's pixels are
+  // held several times over by the browser, which at the screen's shown size
+  // would come to tens of megabytes. The screen is centred on whole device
+  // pixels.
   resize() {
     const ratio = window.devicePixelRatio || 1;
     const width = this.surround.clientWidth * ratio;
     const height = this.surround.clientHeight * ratio;
-    const fit = Math.min(width / this.source.width, height / this.source.height);
+    const fit = Math.min(width / this.canvas.width, height / this.canvas.height);
     const whole = Math.floor(fit);
     const scale = whole >= 1 && whole >= kWholePixelsFill * fit ? whole : fit;
-    this.magnify(Math.max(1, Math.round(scale)));
-    const shownWidth = Math.round(this.source.width * scale);
-    const shownHeight = Math.round(this.source.height * scale);
-    // The layers over the screen lie exactly on it.
-    for (const { style } of [this.canvas, this.blinkLayer, this.cursorLayer]) {
-      style.width = `${shownWidth / ratio}px`;
-      style.height = `${shownHeight / ratio}px`;
-      style.left = `${Math.floor((width - shownWidth) / 2) / ratio}px`;
-      style.top = `${Math.floor((height - shownHeight) / 2) / ratio}px`;
-    }
-  }
-
-  // Gives the shown canvas and the layers `scale` pixels per font pixel,
-  // drawn afresh; the layers are drawn on in font pixels still.
-  magnify(scale) {
-    if (scale === this.magnification) return;
-    this.magnification = scale;
-    for (const canvas of [this.canvas, this.blinkLayer, this.cursorLayer]) {
-      canvas.width = this.source.width * scale;
-      canvas.height = this.source.height * scale;
-    }
-    this.view.imageSmoothingEnabled = false;
-    this.present(kAllRows);
-    for (const layer of [this.blinkLayer, this.cursorLayer]) layer.context.setTransform(scale, 0, 0, scale, 0, 0);
-    // The layers lost what they held: the blink layer is drawn again with
-    // the rows, the cursor where it stands.
-    this.markRowsWithBlinks();
-    this.cursorDrawn = null;
-    this.cursorShownAt = null;
-    this.requestPaint();
-  }
-
-  // Marks every cell of the rows that blink, or had something on the blink
-  // layer, for the next paint.
-  markRowsWithBlinks() {
-    const rows = this.blinkRows | this.blinkDrawnRows;
-    this.blinkDrawnRows = 0;
-    for (let row = 0; row < kRows; row++) {
-      if (rows & (1 << row)) for (let i = row * kColumns; i < (row + 1) * kColumns; i++) this.markCell(i);
-    }
+    const shownWidth = Math.round(this.canvas.width * scale);
+    const shownHeight = Math.round(this.canvas.height * scale);
+    const left = Math.floor((width - shownWidth) / 2) / ratio;
+    const top = Math.floor((height - shownHeight) / 2) / ratio;
+    const exact = [left, top, shownWidth / ratio, shownHeight / ratio].every((length) => Number.isInteger(length / kLayoutStep));
+    this.shown = {
+      left,
+      top,
+      xScale: shownWidth / ratio / this.canvas.width,
+      yScale: shownHeight / ratio / this.canvas.height,
+      rendering: scale === whole && exact ? 'pixelated' : 'auto',
+    };
+    const { style } = this.canvas;
+    style.width = `${shownWidth / ratio}px`;
+    style.height = `${shownHeight / ratio}px`;
+    style.left = `${this.shown.left}px`;
+    style.top = `${this.shown.top}px`;
+    style.imageRendering = this.shown.rendering;
+    // The layers over the screen lie exactly on their part of it.
+    for (const layer of [this.blinkLayer, this.cursorLayer]) layer.place(this.shown);
   }
 }
