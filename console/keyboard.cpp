@@ -117,27 +117,7 @@ int CellsOf(std::string_view text) {
 
 }  // namespace
 
-uint8_t AltScanCode(char key) {
-  // Each row is a run of keys in keyboard order and the scan code of its first.
-  struct AltRun {
-    std::string_view keys;
-    uint8_t first_scan;
-  };
-  static constexpr AltRun kAltRuns[] = {
-      {"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}, {"1234567890", 120}};
-  const char upper = ascii::ToUpper(key);
-  for (const AltRun& run : kAltRuns) {
-    const size_t at = run.keys.find(upper);
-    if (at != std::string_view::npos) return static_cast<uint8_t>(run.first_scan + at);
-  }
-  return 0;
-}
-
-std::string ExtendedKey(uint8_t scan_code) {
-  std::string text(2, '\0');
-  text[1] = static_cast<char>(scan_code);
-  return text;
-}
+std::string ExtendedKey(uint8_t scan_code) { return KeyTextOf(Scan(scan_code)); }
 
 std::optional<std::string> TakeField(std::string_view line) {
   const auto first = std::find_if_not(line.begin(), line.end(), IsFieldBlank);
@@ -279,9 +259,9 @@ class Keyboard::LineEditor {
   // Types blanks up to the next screen column that is a multiple of the tab
   // width (8, 16, ...; eight blanks from such a column); refused when they
   // would bring the line to its limit. Printed text stops one column
-  // further on, at 9, 17, ... (TextScreen::PrintText): the two are separate
-  // rules, each kept as it has always behaved, and a typed line's tabs are
-  // not meant to line up with printed columns.
+  // further on, at 9, 17, ... (TextScreen::PrintText): typed and printed
+  // tabs are separate rules, and a typed line's tabs do not line up with
+  // printed columns.
   void Tab() {
     const int blanks = kTabWidth - screen_.cursor_column() % kTabWidth;
     if (line_.size() + static_cast<size_t>(blanks) >= static_cast<size_t>(kMaxLineLength)) {
@@ -377,14 +357,6 @@ void Keyboard::LineEditor::Act(std::string_view key) {
 // The keyboard.
 
 Keyboard::Keyboard(Host& host, TextScreen& screen) : host_(host), screen_(screen) {}
-
-std::string Keyboard::PollKey() {
-  host_.CollectKeys(queue_, false);
-  // A break goes ahead of every key already waiting.
-  if (break_.Take()) return KeyText(keycode::kBreak);
-  if (queue_.empty()) return std::string();
-  return NextQueuedKey();
-}
 
 std::string Keyboard::NextQueuedKey() {
   std::string key = std::move(queue_.front());

@@ -10,39 +10,37 @@
 
 #include "console/ascii.h"
 #include "console/host.h"
+#include "console/pc_key_codes.h"
 #include "console/text_screen.h"
 
 namespace console {
 
-// PC scan codes of the keys that have no character; such a key arrives as
-// the two-character text of code 0 and its scan code.
+// PC scan codes of the keys that have no character, by the names the line
+// editor and the hosts use; such a key arrives as the two-character text of
+// code 0 and its scan code.
 namespace scan {
 constexpr uint8_t kCtrlAt = 3;  // Ctrl+@ (Ctrl+Space), which has no character
-constexpr uint8_t kF1 = 59;     // F1..F10 are 59..68
-constexpr uint8_t kHome = 71;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kPageUp = 73;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
-constexpr uint8_t kEnd = 79;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kPageDown = 81;
-constexpr uint8_t kInsert = 82;
-constexpr uint8_t kDelete = 83;
-constexpr uint8_t kCtrlLeft = 115;
-constexpr uint8_t kCtrlRight = 116;
-constexpr uint8_t kCtrlEnd = 117;
-constexpr uint8_t kCtrlPageDown = 118;
-constexpr uint8_t kCtrlHome = 119;
-constexpr uint8_t kCtrlPageUp = 132;
+constexpr uint8_t kF1 = ScanCodeOf(PcKey::kF1);
+constexpr uint8_t kHome = ScanCodeOf(PcKey::kHome);
+constexpr uint8_t kUp = ScanCodeOf(PcKey::kUp);
+constexpr uint8_t kPageUp = ScanCodeOf(PcKey::kPageUp);
+constexpr uint8_t kLeft = ScanCodeOf(PcKey::kLeft);
+constexpr uint8_t kRight = ScanCodeOf(PcKey::kRight);
+constexpr uint8_t kEnd = ScanCodeOf(PcKey::kEnd);
+constexpr uint8_t kDown = ScanCodeOf(PcKey::kDown);
+constexpr uint8_t kPageDown = ScanCodeOf(PcKey::kPageDown);
+constexpr uint8_t kInsert = ScanCodeOf(PcKey::kInsert);
+constexpr uint8_t kDelete = ScanCodeOf(PcKey::kDelete);
+constexpr uint8_t kCtrlLeft = ScanCodeOf(PcKey::kLeft, Modifier::kCtrl);
+constexpr uint8_t kCtrlRight = ScanCodeOf(PcKey::kRight, Modifier::kCtrl);
+constexpr uint8_t kCtrlEnd = ScanCodeOf(PcKey::kEnd, Modifier::kCtrl);
+constexpr uint8_t kCtrlPageDown = ScanCodeOf(PcKey::kPageDown, Modifier::kCtrl);
+constexpr uint8_t kCtrlHome = ScanCodeOf(PcKey::kHome, Modifier::kCtrl);
+constexpr uint8_t kCtrlPageUp = ScanCodeOf(PcKey::kPageUp, Modifier::kCtrl);
 }  // namespace scan
 
 // The key text of a key without a character.
 std::string ExtendedKey(uint8_t scan_code);
-
-// The scan code of Alt with the letter or digit `key` (in either case), or 0
-// for a key that has none.
-uint8_t AltScanCode(char key);
 
 // Character codes the keyboard delivers for some keys.
 namespace keycode {
@@ -74,23 +72,19 @@ class BreakFlag {
   static_assert(std::atomic<bool>::is_always_lock_free);
 };
 
-// The game's whole keyboard: polling without waiting over a type-ahead
-// queue, the break, the lock state, and line entry with its editor.
+// The game's whole keyboard: the waits for a key over a type-ahead queue,
+// the break, the lock state, and line entry with its editor.
 class Keyboard {
  public:
   Keyboard(Host& host, TextScreen& screen);
 
   BreakFlag& break_flag() { return break_; }
 
-  // The next key text, or the empty text when none is waiting; never waits.
-  // The game itself always waits for its keys; this is the keyboard's read
-  // without a wait, kept as the one way to look at the queue and the
-  // break's place ahead of it without showing the screen.
-  std::string PollKey();
-  // Polls until the key text is one of `accepted` and returns it; between
-  // empty polls it shows the screen and sleeps until input arrives.
+  // Takes keys until the key text is one of `accepted` and returns it; when
+  // none is waiting it shows the screen and sleeps until input arrives. A
+  // pending break comes first, as the text of code 3.
   std::string WaitForKey(std::initializer_list<std::string_view> accepted);
-  // Polls until any key arrives and returns its text.
+  // Takes the next key, as WaitForKey does, and returns its text.
   std::string WaitForAnyKey();
 
   // Shows `prompt`, lets the player type and edit one line, and returns it

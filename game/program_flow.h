@@ -9,9 +9,8 @@ namespace game {
 // stop. Ends the program through EndProgram; never returns normally.
 void RunProgram(console::Console& console);
 
-// The steps that precede every game: colours, cleared screen and the
-// keyboard's lock state. (The screen is always the 80-column colour text
-// screen, so there is no mode to set.)
+// The steps that precede every game: the game's colours, a cleared screen
+// and the keyboard's lock state.
 void StartGame(console::Console& console);
 
 // Shows the play-again menu and returns the choice, "1" or "2".

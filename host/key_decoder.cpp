@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "console/ascii.h"
 #include "console/keyboard.h"
+#include "console/pc_key_codes.h"
 #include "glyphs/cp437.h"
 
 namespace host {
@@ -28,58 +30,54 @@ constexpr uint8_t kUtf8C1Lead = 0xC2;
 // A sequence longer than this is no key; it is dropped when it ends.
 constexpr size_t kMaxSequence = 32;
 
+using console::Modifier;
+using console::PcKey;
+
 // One key that terminals send as an escape sequence. `sequence` is the
 // normalised form: the bytes after ESC without a modifier parameter, with
-// '~' as the final byte of numbered keys. The columns give the PC scan code
-// of the key alone and with Shift, Ctrl and Alt; 0 drops the sequence.
+// '~' as the final byte of numbered keys. A few sequences name the key and
+// its modifier at once (`held`), and then a modifier parameter adds nothing.
+// What the key gives is the PC's, from console::kPcKeyCodes.
 struct SequenceKey {
   std::string_view sequence;
-  uint8_t plain;
-  uint8_t shift;
-  uint8_t ctrl;
-  uint8_t alt;
+  PcKey key;
+  std::optional<Modifier> held = std::nullopt;
 };
 
 // CSI forms come from xterm and most emulators, SS3 forms from the
 // application cursor mode, "[1~"/"[4~" from tmux and screen, "[7~"/"[8~"
-// and the small letters from rxvt, "[[A".."[[E" from the Linux console.
+// and the small letters from rxvt, "[[A".."[[E" from the Linux console. Any
+// other sequence, the brackets of a paste ("[200~", "[201~") among them, is
+// no key and is dropped whole.
 // clang-format off
 constexpr SequenceKey kSequenceKeys[] = {
-    {"[A", 72, 72, 141, 152},  {"OA", 72, 72, 141, 152},   // Up
-    {"[B", 80, 80, 145, 160},  {"OB", 80, 80, 145, 160},   // Down
-    {"[C", 77, 77, 116, 157},  {"OC", 77, 77, 116, 157},   // Right
-    {"[D", 75, 75, 115, 155},  {"OD", 75, 75, 115, 155},   // Left
-    {"[a", 72, 72, 72, 72},    {"[b", 80, 80, 80, 80},     // rxvt Shift+Up, Down
-    {"[c", 77, 77, 77, 77},    {"[d", 75, 75, 75, 75},     // rxvt Shift+Right, Left
-    {"Oa", 141, 141, 141, 141}, {"Ob", 145, 145, 145, 145},  // rxvt Ctrl+Up, Down
-    {"Oc", 116, 116, 116, 116}, {"Od", 115, 115, 115, 115},  // rxvt Ctrl+Right, Left
-    {"[H", 71, 71, 119, 151},  {"OH", 71, 71, 119, 151},   // Home
-    {"[1~", 71, 71, 119, 151}, {"[7~", 71, 71, 119, 151},  // Home
-    {"[F", 79, 79, 117, 159},  {"OF", 79, 79, 117, 159},   // End
-    {"[4~", 79, 79, 117, 159}, {"[8~", 79, 79, 117, 159},  // End
-    {"[2~", 82, 82, 146, 162},   // Ins
-    {"[3~", 83, 83, 147, 163},   // Del
-    {"[5~", 73, 73, 132, 153},   // PgUp
-    {"[6~", 81, 81, 118, 161},   // PgDn
-    {"[Z", 15, 15, 15, 15},      // Shift+Tab
-    {"OP", 59, 84, 94, 104},   {"[P", 59, 84, 94, 104},    // F1
-    {"OQ", 60, 85, 95, 105},   {"[Q", 60, 85, 95, 105},    // F2
-    {"OR", 61, 86, 96, 106},   {"[R", 61, 86, 96, 106},    // F3
-    {"OS", 62, 87, 97, 107},   {"[S", 62, 87, 97, 107},    // F4
-    {"[11~", 59, 84, 94, 104}, {"[[A", 59, 84, 94, 104},   // F1
-    {"[12~", 60, 85, 95, 105}, {"[[B", 60, 85, 95, 105},   // F2
-    {"[13~", 61, 86, 96, 106}, {"[[C", 61, 86, 96, 106},   // F3
-    {"[14~", 62, 87, 97, 107}, {"[[D", 62, 87, 97, 107},   // F4
-    {"[15~", 63, 88, 98, 108}, {"[[E", 63, 88, 98, 108},   // F5
-    {"[17~", 64, 89, 99, 109},   // F6
-    {"[18~", 65, 90, 100, 110},  // F7
-    {"[19~", 66, 91, 101, 111},  // F8
-    {"[20~", 67, 92, 102, 112},  // F9
-    {"[21~", 68, 93, 103, 113},  // F10
-    {"[23~", 133, 135, 137, 139},  // F11
-    {"[24~", 134, 136, 138, 140},  // F12
-    {"[200~", 0, 0, 0, 0},       // start of a bracketed paste
-    {"[201~", 0, 0, 0, 0},       // end of a bracketed paste
+    {"[A", PcKey::kUp},     {"OA", PcKey::kUp},
+    {"[B", PcKey::kDown},   {"OB", PcKey::kDown},
+    {"[C", PcKey::kRight},  {"OC", PcKey::kRight},
+    {"[D", PcKey::kLeft},   {"OD", PcKey::kLeft},
+    {"[a", PcKey::kUp, Modifier::kShift},    {"[b", PcKey::kDown, Modifier::kShift},
+    {"[c", PcKey::kRight, Modifier::kShift}, {"[d", PcKey::kLeft, Modifier::kShift},
+    {"Oa", PcKey::kUp, Modifier::kCtrl},     {"Ob", PcKey::kDown, Modifier::kCtrl},
+    {"Oc", PcKey::kRight, Modifier::kCtrl},  {"Od", PcKey::kLeft, Modifier::kCtrl},
+    {"[H", PcKey::kHome},   {"OH", PcKey::kHome},  {"[1~", PcKey::kHome},  {"[7~", PcKey::kHome},
+    {"[F", PcKey::kEnd},    {"OF", PcKey::kEnd},   {"[4~", PcKey::kEnd},   {"[8~", PcKey::kEnd},
+    {"[2~", PcKey::kInsert},
+    {"[3~", PcKey::kDelete},
+    {"[5~", PcKey::kPageUp},
+    {"[6~", PcKey::kPageDown},
+    {"[Z", PcKey::kTab, Modifier::kShift},
+    {"OP", PcKey::kF1},     {"[P", PcKey::kF1},    {"[11~", PcKey::kF1},   {"[[A", PcKey::kF1},
+    {"OQ", PcKey::kF2},     {"[Q", PcKey::kF2},    {"[12~", PcKey::kF2},   {"[[B", PcKey::kF2},
+    {"OR", PcKey::kF3},     {"[R", PcKey::kF3},    {"[13~", PcKey::kF3},   {"[[C", PcKey::kF3},
+    {"OS", PcKey::kF4},     {"[S", PcKey::kF4},    {"[14~", PcKey::kF4},   {"[[D", PcKey::kF4},
+    {"[15~", PcKey::kF5},   {"[[E", PcKey::kF5},
+    {"[17~", PcKey::kF6},
+    {"[18~", PcKey::kF7},
+    {"[19~", PcKey::kF8},
+    {"[20~", PcKey::kF9},
+    {"[21~", PcKey::kF10},
+    {"[23~", PcKey::kF11},
+    {"[24~", PcKey::kF12},
 };
 // clang-format on
 
@@ -91,13 +89,12 @@ constexpr int kCtrlBit = 4;
 // larger one is no key but a report, such as the cursor position "[24;80R".
 constexpr int kMaxModifier = 16;
 
-// The scan code of `key` under the modifier parameter `modifier` (1 = none).
-uint8_t ScanUnder(const SequenceKey& key, int modifier) {
+// What `key` gives under the modifier parameter `modifier` (1 = none).
+console::KeyProduct ProductUnder(const SequenceKey& key, int modifier) {
   const int bits = modifier > 1 ? modifier - 1 : 0;
-  if (bits & kCtrlBit) return key.ctrl;
-  if (bits & kAltBit) return key.alt;
-  if (bits & kShiftBit) return key.shift;
-  return key.plain;
+  const Modifier held = key.held.value_or(console::StrongestModifier(
+      (bits & kShiftBit) != 0, (bits & kCtrlBit) != 0, (bits & kAltBit) != 0));
+  return console::ProductOf(key.key, held);
 }
 
 const SequenceKey* FindSequence(std::string_view sequence) {
@@ -332,7 +329,7 @@ void KeyDecoder::FinishSequence() {
   int modifier = 1;
   const SequenceKey* key = no_key_ ? nullptr : LookUpSequence(sequence_, modifier);
   if (key != nullptr && modifier <= kMaxModifier) {
-    if (const uint8_t scan = ScanUnder(*key, modifier)) EmitScan(scan);
+    EmitProduct(ProductUnder(*key, modifier));
   }
   Reset();
 }
@@ -424,6 +421,10 @@ void KeyDecoder::Reset() {
 
 void KeyDecoder::EmitChar(uint8_t code) { keys_.emplace_back(1, static_cast<char>(code)); }
 
-void KeyDecoder::EmitScan(uint8_t scan) { keys_.push_back(console::ExtendedKey(scan)); }
+void KeyDecoder::EmitScan(uint8_t scan) { EmitProduct(console::Scan(scan)); }
+
+void KeyDecoder::EmitProduct(console::KeyProduct product) {
+  if (product != console::kNoKey) keys_.push_back(console::KeyTextOf(product));
+}
 
 }  // namespace host

@@ -4,6 +4,8 @@
 #include <deque>
 #include <string>
 
+#include "console/pc_key_codes.h"
+
 namespace host {
 
 // Turns the bytes a terminal sends into the console's key texts: one
@@ -55,6 +57,7 @@ class KeyDecoder {
   void Reset();
   void EmitChar(uint8_t code);
   void EmitScan(uint8_t scan);
+  void EmitProduct(console::KeyProduct product);
 
   uint8_t erase_;
   State state_ = State::kGround;

@@ -118,6 +118,12 @@ const Case kCases[] = {
      {ExtendedKey(scan::kInsert), ExtendedKey(scan::kDelete), "y"}},
     {"cursor reports with any position dropped whole",
      {"a\x1b[12;5Rb\x1b[2;1Rc\x1b[9;2Ad\x1b[3Pe"}, {"a", "b", "c", "d", "e"}},
+    {"a cursor report on row 1 beyond column 16 is no modified F3",
+     {"a\x1b[1;17Rb\x1b[1;20Rc\x1b[1;99Rd"}, {"a", "b", "c", "d"}},
+    {"modified keys give the PC's codes",
+     {"\x1b[1;5A\x1b[1;3B\x1b[1;2P\x1b[15;5~\x1b[24;3~\x1b[5;5~\x1b[1;5F\x1b[Z"},
+     {ExtendedKey(141), ExtendedKey(160), ExtendedKey(84), ExtendedKey(98), ExtendedKey(140),
+      ExtendedKey(132), ExtendedKey(117), ExtendedKey(15)}},
 };
 // clang-format on
 

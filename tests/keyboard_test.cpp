@@ -50,8 +50,12 @@ class RecordingHost : public testing_support::HeadlessHost {
   void CollectKeys(std::deque<std::string>& queue, bool wait) override {
     collect_shapes.push_back(screen_.cursor_shape());
     HeadlessHost::CollectKeys(queue, wait);
+    while (deliver_all && !script_empty()) HeadlessHost::CollectKeys(queue, false);
   }
 
+  // Every scripted event arrives at the first collection, as keys typed
+  // ahead reach a terminal's program together.
+  bool deliver_all = false;
   std::vector<CursorShape> collect_shapes;
   std::vector<CursorShape> shown_shapes;
 
@@ -145,24 +149,26 @@ TEST(TakeFieldTest, TakesOneFieldOrRefusesTheLine) {
 }
 
 // ---------------------------------------------------------------------------
-// Polling.
+// The waits for a key.
 
-TEST_F(KeyboardTest, PollKeyReturnsNothingWhenNoKeyWaits) { EXPECT_EQ(keyboard_.PollKey(), ""); }
-
-TEST_F(KeyboardTest, PollKeyReportsAPendingBreakAheadOfQueuedKeys) {
-  Script({"a"});
-  keyboard_.break_flag().Raise();
-  EXPECT_EQ(keyboard_.PollKey(), "\x03");
-  EXPECT_EQ(keyboard_.PollKey(), "a");
-  EXPECT_EQ(keyboard_.PollKey(), "");
+// Keys typed, then a Ctrl+Break, all before the wait looks: the break comes
+// first.
+TEST_F(KeyboardTest, WaitTakesAPendingBreakAheadOfQueuedKeys) {
+  host_.deliver_all = true;
+  Script({"a", "b", kCtrlBreak});
+  EXPECT_EQ(keyboard_.WaitForAnyKey(), "\x03");
   EXPECT_FALSE(keyboard_.break_flag().pending());
+  EXPECT_EQ(keyboard_.WaitForAnyKey(), "a");
+  EXPECT_EQ(keyboard_.WaitForAnyKey(), "b");
 }
 
-TEST_F(KeyboardTest, PollKeyNeverShowsTheCursor) {
-  Script({"a", kF1});
-  EXPECT_EQ(keyboard_.PollKey(), "a");
-  EXPECT_EQ(keyboard_.PollKey(), kF1);
+TEST_F(KeyboardTest, WaitsForKeysNeverShowTheCursor) {
+  Script({"a", kF1, "x", "q"});
+  EXPECT_EQ(keyboard_.WaitForAnyKey(), "a");
+  EXPECT_EQ(keyboard_.WaitForAnyKey(), kF1);
+  EXPECT_EQ(keyboard_.WaitForKey({"q"}), "q");
   EXPECT_THAT(host_.collect_shapes, ::testing::Each(CursorShape::kHidden));
+  EXPECT_THAT(host_.shown_shapes, ::testing::Each(CursorShape::kHidden));
 }
 
 TEST_F(KeyboardTest, LocksInvertTheCaseOfLettersOnly) {
@@ -170,9 +176,9 @@ TEST_F(KeyboardTest, LocksInvertTheCaseOfLettersOnly) {
   EXPECT_FALSE(keyboard_.letter_case_inverted());
   keyboard_.SetKeyboardLocks();
   std::string keys;
-  for (int i = 0; i < 7; ++i) keys += keyboard_.PollKey();
+  for (int i = 0; i < 7; ++i) keys += keyboard_.WaitForAnyKey();
   EXPECT_EQ(keys, "SMiTH1!");
-  EXPECT_EQ(keyboard_.PollKey(), kHome);
+  EXPECT_EQ(keyboard_.WaitForAnyKey(), kHome);
 }
 
 TEST_F(KeyboardTest, LocksApplyToLineEntry) {
@@ -445,7 +451,7 @@ TEST_F(KeyboardTest, BreakEndsTheProgram) {
     EXPECT_EQ(screen_.cursor_shape(), CursorShape::kUnderline);
     EXPECT_EQ(host_.tones().size(), tones_before);
     EXPECT_FALSE(keyboard_.break_flag().pending());
-    while (!host_.script_empty()) keyboard_.PollKey();
+    while (!host_.script_empty()) keyboard_.WaitForAnyKey();
   }
 }
 

@@ -4,57 +4,53 @@
 
 #include "console/ascii.h"
 #include "console/keyboard.h"
+#include "console/pc_key_codes.h"
 #include "glyphs/cp437.h"
 
 namespace web {
 namespace {
 
-// A key's product: a character code, or a PC scan code marked by kScanBit;
-// 0 gives no key.
-constexpr uint16_t kScanBit = 0x100;
-constexpr uint16_t Scan(uint8_t scan_code) { return kScanBit | scan_code; }
+using console::PcKey;
 
-// One named key (a DOM `key` value) with what it gives alone and with Shift,
-// Ctrl and Alt, the same as the terminal decoder gives for the terminal's
-// sequences of the key. `also_browser` keys still do what the browser does
-// with them (reload, full screen, developer tools) after the game has them.
+// One named key (a DOM `key` value) and the PC key it is, which gives what
+// it types alone and with Shift, Ctrl and Alt, as the terminal decoder gives
+// for the terminal's sequences of the key. `also_browser` keys still do what
+// the browser does with them (reload, full screen, developer tools) after
+// the game has them.
 struct NamedKey {
   std::string_view key;
-  uint16_t plain;
-  uint16_t shift;
-  uint16_t ctrl;
-  uint16_t alt;
-  bool also_browser;
+  PcKey pc_key;
+  bool also_browser = false;
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 13, 13, 13, 13, false},
-    {"Escape", 27, 27, 27, 27, false},
-    {"Backspace", 8, 8, 8, 8, false},
-    {"Tab", 9, Scan(15), 0, 0, false},  // Ctrl+Tab and Alt+Tab belong to the browser and system
-    {"ArrowUp", Scan(72), Scan(72), Scan(141), Scan(152), false},
-    {"ArrowDown", Scan(80), Scan(80), Scan(145), Scan(160), false},
-    {"ArrowRight", Scan(77), Scan(77), Scan(116), Scan(157), false},
-    {"ArrowLeft", Scan(75), Scan(75), Scan(115), Scan(155), false},
-    {"Home", Scan(71), Scan(71), Scan(119), Scan(151), false},
-    {"End", Scan(79), Scan(79), Scan(117), Scan(159), false},
-    {"Insert", Scan(82), Scan(82), Scan(146), Scan(162), false},
-    {"Delete", Scan(83), Scan(83), Scan(147), Scan(163), false},
-    {"PageUp", Scan(73), Scan(73), Scan(132), Scan(153), false},
-    {"PageDown", Scan(81), Scan(81), Scan(118), Scan(161), false},
-    {"F1", Scan(59), Scan(84), Scan(94), Scan(104), false},
-    {"F2", Scan(60), Scan(85), Scan(95), Scan(105), false},
-    {"F3", Scan(61), Scan(86), Scan(96), Scan(106), false},
-    {"F4", Scan(62), Scan(87), Scan(97), Scan(107), false},
-    {"F5", Scan(63), Scan(88), Scan(98), Scan(108), true},
-    {"F6", Scan(64), Scan(89), Scan(99), Scan(109), false},
-    {"F7", Scan(65), Scan(90), Scan(100), Scan(110), false},
-    {"F8", Scan(66), Scan(91), Scan(101), Scan(111), false},
-    {"F9", Scan(67), Scan(92), Scan(102), Scan(112), false},
-    {"F10", Scan(68), Scan(93), Scan(103), Scan(113), false},
-    {"F11", Scan(133), Scan(135), Scan(137), Scan(139), true},
-    {"F12", Scan(134), Scan(136), Scan(138), Scan(140), true},
-    {"Pause", 0, 0, 0, 0, false},  // taken from the page; Ctrl+Pause is the break
+    {"Enter", PcKey::kEnter},
+    {"Escape", PcKey::kEscape},
+    {"Backspace", PcKey::kBackspace},
+    {"Tab", PcKey::kTab},  // Ctrl+Tab and Alt+Tab belong to the browser and system
+    {"ArrowUp", PcKey::kUp},
+    {"ArrowDown", PcKey::kDown},
+    {"ArrowRight", PcKey::kRight},
+    {"ArrowLeft", PcKey::kLeft},
+    {"Home", PcKey::kHome},
+    {"End", PcKey::kEnd},
+    {"Insert", PcKey::kInsert},
+    {"Delete", PcKey::kDelete},
+    {"PageUp", PcKey::kPageUp},
+    {"PageDown", PcKey::kPageDown},
+    {"F1", PcKey::kF1},
+    {"F2", PcKey::kF2},
+    {"F3", PcKey::kF3},
+    {"F4", PcKey::kF4},
+    {"F5", PcKey::kF5, true},
+    {"F6", PcKey::kF6},
+    {"F7", PcKey::kF7},
+    {"F8", PcKey::kF8},
+    {"F9", PcKey::kF9},
+    {"F10", PcKey::kF10},
+    {"F11", PcKey::kF11, true},
+    {"F12", PcKey::kF12, true},
+    {"Pause", PcKey::kPause},  // taken from the page; Ctrl+Pause is the break
 };
 
 // What some browsers name Ctrl+Pause: the break, too.
@@ -66,10 +62,7 @@ constexpr std::string_view kBrowserCtrlLetters = "RWTNQV";
 // Ctrl with these keys types the control codes 27, 28 and 29.
 constexpr std::string_view kCtrlPunctuation = "[\\]";
 
-std::string TextOf(uint16_t product) {
-  if (product & kScanBit) return console::ExtendedKey(static_cast<uint8_t>(product));
-  return std::string(1, static_cast<char>(product));
-}
+std::string TextOf(uint8_t character) { return console::KeyTextOf(console::Character(character)); }
 
 // The one character that `text` holds in UTF-8, or -1 when it holds
 // anything else (a key name such as "Shift", or several characters).
@@ -112,15 +105,16 @@ char LetterOrDigit(std::string_view key, std::string_view code) {
 }
 
 KeyAction NamedKeyAction(const NamedKey& named, unsigned modifiers) {
-  uint16_t product = named.plain;
-  if (modifiers & modifier::kCtrl) product = named.ctrl;
-  else if (modifiers & modifier::kAlt) product = named.alt;
-  else if (modifiers & modifier::kShift) product = named.shift;
+  const console::KeyProduct product = console::ProductOf(
+      named.pc_key, console::StrongestModifier((modifiers & modifier::kShift) != 0,
+                                               (modifiers & modifier::kCtrl) != 0,
+                                               (modifiers & modifier::kAlt) != 0));
   KeyAction action;
-  if (product != 0) action.text = TextOf(product);
+  action.text = console::KeyTextOf(product);
   // A named key without a product is the browser's unless it is one of the
   // page's own (Pause), which must not reach the browser either.
-  action.keep_default = named.also_browser || (product == 0 && named.key != "Pause");
+  action.keep_default =
+      named.also_browser || (product == console::kNoKey && named.pc_key != PcKey::kPause);
   return action;
 }
 
@@ -130,11 +124,11 @@ KeyAction CtrlAction(std::string_view key, std::string_view code) {
   if (key == " ") {
     action.text = console::ExtendedKey(console::scan::kCtrlAt);
   } else if (key.size() == 1 && kCtrlPunctuation.find(key[0]) != std::string_view::npos) {
-    action.text = TextOf(static_cast<uint16_t>(key[0] & 0x1F));
+    action.text = TextOf(static_cast<uint8_t>(key[0] & 0x1F));
   } else if (const char letter = LetterOrDigit(key, code);
              console::ascii::IsUpper(letter) &&
              kBrowserCtrlLetters.find(letter) == std::string_view::npos) {
-    action.text = TextOf(static_cast<uint16_t>(letter & 0x1F));
+    action.text = TextOf(static_cast<uint8_t>(letter & 0x1F));
   } else {
     // Digits, zoom keys and the browser's letters.
     action.keep_default = true;
@@ -150,7 +144,7 @@ KeyAction CharacterAction(int32_t character) {
   // As with pasted symbols in a terminal, a symbol that shares its code with
   // a control key never acts as that key.
   if (code >= 0x20 && code != console::keycode::kDelete) {
-    action.text = TextOf(static_cast<uint16_t>(code));
+    action.text = TextOf(static_cast<uint8_t>(code));
   } else {
     action.keep_default = true;
   }
