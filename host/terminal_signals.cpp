@@ -1,0 +1,249 @@
+#include "host/terminal_signals.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <system_error>
+
+namespace host {
+namespace {
+
+// Signals whose default action does not end the process (or that cannot be
+// caught); every other one ends the program with the terminal restored.
+constexpr std::array kSignalsNotEnding = {SIGKILL, SIGSTOP, SIGCHLD, SIGCONT, SIGTSTP,
+                                          SIGTTIN, SIGTTOU, SIGURG,  SIGWINCH};
+// Signals the host acts on besides the ending ones.
+constexpr std::array kAttendedSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+// Signals that end the process at once: a fault of the program or of a
+// library, or the same signals sent from outside. Their handler gives the
+// terminal back before the process dies by them.
+constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+// The fatal signals' handler runs on a stack of its own, so that it runs
+// even when the fault is a stack overflow.
+constexpr size_t kFatalStackSize = 64 * 1024;
+// The most bytes the release may take.
+constexpr size_t kMaxReleaseBytes = 256;
+
+// What the signal handlers share with the host. The handlers touch only
+// these atomics and descriptors and call only async-signal-safe functions.
+struct SignalState {
+  std::atomic<console::BreakFlag*> break_flag{nullptr};
+  volatile sig_atomic_t ending_signal = 0;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t stop_requested = 0;
+  volatile sig_atomic_t continued = 0;
+  // Set after any of the above, so the wake pipe is drained only when a
+  // signal wrote to it.
+  volatile sig_atomic_t woken = 0;
+  int wake_read = -1;
+  int wake_write = -1;
+  // For a second ending signal while the first still waits to be acted on,
+  // and for the fatal signals: what gives the terminal back.
+  int terminal_fd = -1;
+  int output_fd = -1;
+  int shared_output_flags = -1;
+  termios saved{};
+  char release[kMaxReleaseBytes] = {};
+  size_t release_size = 0;
+  // Each handled signal's action before the host's, by signal number.
+  struct sigaction previous[NSIG] = {};
+  bool installed[NSIG] = {};
+  stack_t previous_stack{};
+  alignas(16) char fatal_stack[kFatalStackSize] = {};
+};
+SignalState signal_state;
+
+template <size_t size>
+bool IsAmong(int signal, const std::array<int, size>& signals) {
+  return std::find(signals.begin(), signals.end(), signal) != signals.end();
+}
+
+bool EndsByDefault(int signal) { return !IsAmong(signal, kSignalsNotEnding); }
+
+// Restores the terminal from inside a signal handler and dies by `signal`.
+void RestoreAndDie(int signal) {
+  tcsetattr(signal_state.terminal_fd, TCSANOW, &signal_state.saved);
+  // The output never blocks: a terminal that takes nothing more has its
+  // unread output dropped to make room.
+  if (!TerminalSignals::SendRelease(false)) TerminalSignals::SendRelease(true);
+  if (signal_state.shared_output_flags >= 0) {
+    fcntl(signal_state.output_fd, F_SETFL, signal_state.shared_output_flags);
+  }
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void OnFatalSignal(int signal) { RestoreAndDie(signal); }
+
+void OnSignal(int signal) {
+  const int saved_errno = errno;
+  switch (signal) {
+    case SIGINT:
+      // An interrupt from outside is the break key.
+      if (console::BreakFlag* flag = signal_state.break_flag.load()) flag->Raise();
+      break;
+    case SIGWINCH: signal_state.resized = 1; break;
+    case SIGTSTP: signal_state.stop_requested = 1; break;
+    case SIGCONT: signal_state.continued = 1; break;
+    default:
+      if (signal_state.ending_signal != 0) RestoreAndDie(signal);
+      signal_state.ending_signal = signal;
+      break;
+  }
+  signal_state.woken = 1;
+  const char wake = 1;
+  if (write(signal_state.wake_write, &wake, 1) < 0) {
+    // The pipe is full: the host is woken already.
+  }
+  errno = saved_errno;
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(signal_state.wake_read, bytes, sizeof bytes) > 0) {
+  }
+}
+
+// Sets the action of every handled signal, the ending ones and the attended
+// ones, to `handler`; a signal ignored from the start stays ignored.
+void InstallOrdinaryHandlers(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigfillset(&action.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (IsAmong(signal, kFatalSignals)) continue;
+    if (!IsAmong(signal, kAttendedSignals) && !EndsByDefault(signal)) continue;
+    struct sigaction previous {};
+    // Signals the system keeps for itself refuse a new action.
+    if (sigaction(signal, nullptr, &previous) != 0) continue;
+    if (previous.sa_handler == SIG_IGN && !IsAmong(signal, kAttendedSignals)) continue;
+    if (sigaction(signal, &action, &signal_state.previous[signal]) == 0) {
+      signal_state.installed[signal] = true;
+    }
+  }
+}
+
+// The fatal signals' handler runs on a stack of its own; its default action
+// comes back at once, so a fault inside the handler itself ends the process
+// instead of looping.
+void InstallFatalHandlers(void (*handler)(int)) {
+  stack_t fatal_stack{};
+  fatal_stack.ss_sp = signal_state.fatal_stack;
+  fatal_stack.ss_size = sizeof signal_state.fatal_stack;
+  sigaltstack(&fatal_stack, &signal_state.previous_stack);
+  struct sigaction fatal {};
+  fatal.sa_handler = handler;
+  fatal.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&fatal.sa_mask);
+  for (int signal : kFatalSignals) {
+    if (sigaction(signal, &fatal, &signal_state.previous[signal]) == 0) {
+      signal_state.installed[signal] = true;
+    }
+  }
+}
+
+void RemoveHandlers() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal_state.installed[signal]) sigaction(signal, &signal_state.previous[signal], nullptr);
+    signal_state.installed[signal] = false;
+  }
+  sigaltstack(&signal_state.previous_stack, nullptr);
+}
+
+void OpenWakePipe() {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot create a pipe for signals");
+  }
+  signal_state.wake_read = pipe_fds[0];
+  signal_state.wake_write = pipe_fds[1];
+}
+
+// Hands the handlers what they need to give the terminal back from where
+// the program stands when a signal comes.
+void ShareRelease(const TerminalRelease& release) {
+  signal_state.ending_signal = 0;
+  signal_state.resized = 0;
+  signal_state.stop_requested = 0;
+  signal_state.continued = 0;
+  signal_state.terminal_fd = release.terminal_fd;
+  signal_state.output_fd = release.output_fd;
+  signal_state.shared_output_flags = release.shared_output_flags;
+  signal_state.saved = release.saved;
+  signal_state.release_size = std::min(release.bytes.size(), kMaxReleaseBytes);
+  std::memcpy(signal_state.release, release.bytes.data(), signal_state.release_size);
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(const TerminalRelease& release) {
+  OpenWakePipe();
+  ShareRelease(release);
+  InstallOrdinaryHandlers(OnSignal);
+  InstallFatalHandlers(OnFatalSignal);
+}
+
+TerminalSignals::~TerminalSignals() {
+  RemoveHandlers();
+  signal_state.break_flag.store(nullptr);
+  close(signal_state.wake_read);
+  close(signal_state.wake_write);
+  signal_state.wake_read = signal_state.wake_write = -1;
+}
+
+void TerminalSignals::ConnectBreak(console::BreakFlag* flag) {
+  signal_state.break_flag.store(flag);
+}
+
+int TerminalSignals::wake_fd() const { return signal_state.wake_read; }
+
+SignalNews TerminalSignals::TakeNews() {
+  // The flags are read after the drain: a signal that comes later leaves
+  // its byte in the pipe and wakes the next wait.
+  SignalNews news;
+  if (signal_state.woken != 0) {
+    signal_state.woken = 0;
+    news.woken = true;
+    DrainWakePipe();
+  }
+  news.ending_signal = signal_state.ending_signal;
+  news.stop = signal_state.stop_requested != 0;
+  news.continued = signal_state.continued != 0;
+  news.resized = signal_state.resized != 0;
+  signal_state.stop_requested = 0;
+  signal_state.continued = 0;
+  signal_state.resized = 0;
+  return news;
+}
+
+bool TerminalSignals::TakeResize() {
+  const bool resized = signal_state.resized != 0;
+  signal_state.resized = 0;
+  return resized;
+}
+
+void TerminalSignals::StopProcess() {
+  // Stop for real, by the default action; execution goes on here after a
+  // continue.
+  struct sigaction stop_action {};
+  stop_action.sa_handler = SIG_DFL;
+  struct sigaction own_action {};
+  sigaction(SIGTSTP, &stop_action, &own_action);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &own_action, nullptr);
+}
+
+bool TerminalSignals::SendRelease(bool cut) {
+  if (cut) tcflush(signal_state.output_fd, TCOFLUSH);
+  return write(signal_state.output_fd, signal_state.release, signal_state.release_size) ==
+         static_cast<ssize_t>(signal_state.release_size);
+}
+
+}  // namespace host
