@@ -35,11 +35,16 @@ function crossingTheMebibyte() {
   return bytes;
 }
 
+// What the game makes of the words of a list read two bytes a letter
+// follows from that alone: the page says nothing else of them.
+const kTwoBytesALetter = [/runs the lines together/, /small letters/, /no key types/];
+
 const kPng = Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 1, 0);
 
 // Each list: its bytes, the encoding the page finds, whether it is in the
-// game's form, what the page says of it, and the first words of the list
-// the page prepares from it (none when it offers none).
+// game's form, what the page says of it and what it must not say, and the
+// first words of the list the page prepares from it (none when it offers
+// none).
 const kLists = [
   { name: 'the shipped list', bytes: fs.readFileSync(kShippedWordList), encoding: 'ascii', inForm: true,
     says: [/^It holds 350 words\.$/] },
@@ -57,9 +62,9 @@ const kLists = [
     says: [/^It is not a text file/, /^It holds 1 word, fewer than the 350 the game needs: it stops with its "Input past end" report\.$/,
       /^Its byte 7 is a Ctrl\+Z, which ends a file for the game: it never reads the 13 bytes after it\.$/] },
   { name: 'UTF-16 LE with its mark', bytes: utf16le(`\uFEFF${listText(['CAFÉ', ...madeWords(349)])}`), encoding: 'utf16le',
-    inForm: false, says: [/^It is UTF-16 \(little-endian\) text/], prepared: ['CAF\x90', 'WEBAAA'] },
+    inForm: false, says: [/^It is UTF-16 \(little-endian\) text/], unsaid: kTwoBytesALetter, prepared: ['CAF\x90', 'WEBAAA'] },
   { name: 'UTF-16 BE with its mark', bytes: utf16be(`\uFEFF${listText(['café', ...madeWords(349)])}`), encoding: 'utf16be',
-    inForm: false, says: [/^It is UTF-16 \(big-endian\) text/], prepared: ['CAF\x90', 'WEBAAA'] },
+    inForm: false, says: [/^It is UTF-16 \(big-endian\) text/], unsaid: kTwoBytesALetter, prepared: ['CAF\x90', 'WEBAAA'] },
   { name: 'Windows-1252', bytes: latin1(listText(['CRÈME', 'CAFÉ', ...madeWords(348)])), encoding: 'windows1252', inForm: false,
     says: [/^It is Windows-1252 text, .* it would deal CRÈME as CR╚ME\.$/], prepared: ['CREME', 'CAF\x90', 'WEBAAA'] },
   { name: 'over 1 MiB, CR and LF either side of the first MiB', bytes: crossingTheMebibyte(), blob: true, encoding: 'ascii',
@@ -74,7 +79,7 @@ const kLists = [
 ];
 
 test('what the page says of a list is what the native game does with the same bytes', async () => {
-  for (const { name, bytes, blob, encoding, inForm, says } of kLists) {
+  for (const { name, bytes, blob, encoding, inForm, says, unsaid = [] } of kLists) {
     const examined = await examineWordList(blob ? new Blob([bytes]) : new Uint8Array(bytes), characters);
     const native = wordFileReading(bytes);
     assert.equal(examined.encoding, encoding, name);
@@ -87,6 +92,7 @@ test('what the page says of a list is what the native game does with the same by
     assert.equal(examined.game.failure?.code ?? null, native.failure, name);
     const findings = findingsOf(examined, characters);
     for (const pattern of says) assert.ok(findings.some((finding) => pattern.test(finding)), `${name}: ${pattern} in\n${findings.join('\n')}`);
+    for (const pattern of unsaid) assert.ok(!findings.some((finding) => pattern.test(finding)), `${name}: no ${pattern} in\n${findings.join('\n')}`);
   }
 });
 
