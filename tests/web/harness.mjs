@@ -47,6 +47,18 @@ const kRules = process.env.ANAGRAMOPHONE_NGINX_RULES ?? rulesBeside(kPageDir);
 const kSite = process.env.ANAGRAMOPHONE_NGINX_SITE;
 const kPagePath = '/games/anagramophone/';
 
+// The content security policy the built page carries in its meta element.
+export function builtPolicy() {
+  const html = fs.readFileSync(path.join(kPageDir, 'index.html'), 'utf8');
+  return html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]+)">/)[1];
+}
+
+// Every file under `folder`, as paths relative to it.
+export function filesOf(folder, prefix = '') {
+  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? filesOf(path.join(folder, entry.name), `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`]);
+}
+
 // The nginx locations that serve the page in `directory`, and the path of
 // the site they serve it at.
 export function pageLocations(directory = kPageDir) {

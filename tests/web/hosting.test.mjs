@@ -11,7 +11,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
-import { kChromium, kPageDir, pageLocations, test } from './harness.mjs';
+import { builtPolicy, filesOf, kChromium, kPageDir, pageLocations, test } from './harness.mjs';
 import { plainLocation, serve } from '../../web/tools/nginx.mjs';
 
 // What each file of the page must come as: its type, and whether it comes
@@ -26,17 +26,6 @@ const kFiles = [
   { file: /^icons\/[^/]+\.png$/, type: 'image/png', gzip: false },
   { file: /^fonts\/[^/]+\.txt$/, type: 'text/plain', gzip: true },
 ];
-
-function filesOf(folder, prefix = '') {
-  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
-    entry.isDirectory() ? filesOf(path.join(folder, entry.name), `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`]);
-}
-
-// The policy the page carries in its meta element.
-function metaPolicy() {
-  const html = fs.readFileSync(path.join(kPageDir, 'index.html'), 'utf8');
-  return html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]+)">/)[1];
-}
 
 // One GET of `url` with `headers`: { status, headers, body }, the body as
 // it came over the wire.
@@ -68,7 +57,7 @@ after(async () => {
 });
 
 test('every file comes with its type, the policy and framing rule, checked again on each use, compressed', async () => {
-  const policy = `${metaPolicy()}; frame-ancestors 'self'`;
+  const policy = `${builtPolicy()}; frame-ancestors 'self'`;
   for (const file of filesOf(kPageDir)) {
     const rows = kFiles.filter((row) => row.file.test(file));
     assert.equal(rows.length, 1, `${file}: one row of kFiles says how it is served`);

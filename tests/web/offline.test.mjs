@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { WebGame, kPageDir, kTop, oracle, test } from './harness.mjs';
+import { WebGame, filesOf, kPageDir, kTop, oracle, test } from './harness.mjs';
 
 let served; // the folder the server serves: one build, then the next
 let game;
@@ -59,11 +59,6 @@ const cached = () => eventually(async () => {
   const folder = new URL('./', location.href).href;
   return { name: names[0], paths: requests.map((request) => request.url.slice(folder.length) || './').sort() };
 });
-
-function filesOf(folder, prefix = '') {
-  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
-    entry.isDirectory() ? filesOf(path.join(folder, entry.name), `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`]);
-}
 
 // Addresses a returning visitor may open beside the page, and what each must
 // come back as: the file itself (its bytes, its type), or the server's

@@ -8,7 +8,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { WebGame, kPageDir, oracle, test } from './harness.mjs';
+import { WebGame, builtPolicy, kPageDir, oracle, test } from './harness.mjs';
 
 let game;
 before(async () => {
@@ -19,10 +19,8 @@ after(async () => {
 });
 
 // The policy as {directive: [sources]}, read from the built page.
-function builtPolicy() {
-  const html = fs.readFileSync(path.join(kPageDir, 'index.html'), 'utf8');
-  const [, content] = html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]+)">/);
-  return Object.fromEntries(content.split(/;\s*/).map((directive) => {
+function policyDirectives() {
+  return Object.fromEntries(builtPolicy().split(/;\s*/).map((directive) => {
     const [name, ...sources] = directive.trim().split(/\s+/);
     return [name, sources];
   }));
@@ -35,7 +33,7 @@ function digestsOf(element) {
 }
 
 test('the policy lets only the page itself run and load', () => {
-  const policy = builtPolicy();
+  const policy = policyDirectives();
   assert.deepEqual(policy['default-src'], ["'none'"]);
   assert.deepEqual(policy['script-src'], ["'wasm-unsafe-eval'", ...digestsOf('script')]);
   assert.deepEqual(policy['style-src'], digestsOf('style'));

@@ -108,7 +108,12 @@ export async function startNginx({ servers, state, stdio = 'pipe' }) {
   let messages = '';
   child.stderr?.on('data', (data) => { messages += data; });
   const exited = new Promise((resolve) => child.once('exit', resolve));
+  // nginx outlives no one who started it: a test that fails before it stops
+  // the server leaves none behind.
+  const orphaned = () => child.kill('SIGTERM');
+  process.once('exit', orphaned);
   const stop = () => {
+    process.off('exit', orphaned);
     if (child.exitCode === null && child.signalCode === null) child.kill('SIGQUIT');
     return exited;
   };
