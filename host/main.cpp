@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -5,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -74,19 +77,30 @@ void EnterWordDirectory() {
   }
 }
 
+// Writes `text`, what the command line asked for, to standard output and
+// returns the exit status; output that cannot be written (a full disk, a
+// closed pipe) is a failure, said on standard error.
+int WriteAnswer(const std::string& text, const char* what) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgramName, what, std::strerror(error));
+  return kStatusFailure;
+}
+
 // Prints the text asked for by --help or --version, or what is wrong with
 // the command line; returns the exit status then, or nothing when the
 // command line asks to play.
 std::optional<int> AnswerRequest(const host::CommandLine& line) {
   switch (line.request) {
-    case host::Request::kHelp: std::fputs(host::HelpText(kProgramName).c_str(), stdout); break;
-    case host::Request::kVersion: std::fputs(host::VersionText().c_str(), stdout); break;
+    case host::Request::kHelp: return WriteAnswer(host::HelpText(kProgramName), "the help");
+    case host::Request::kVersion: return WriteAnswer(host::VersionText(), "the version");
     case host::Request::kUsageError:
       std::fputs(host::UsageErrorText(kProgramName, line.fault).c_str(), stderr);
       return kStatusUsage;
     case host::Request::kPlay: return std::nullopt;
   }
-  return std::fflush(stdout) == 0 ? 0 : kStatusFailure;
+  return std::nullopt;
 }
 
 // Says on standard error, below the report the screen keeps, which word

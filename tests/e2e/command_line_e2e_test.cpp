@@ -63,4 +63,22 @@ TEST(CommandLineE2eTest, AnUnknownOptionOrAnExtraArgumentPrintsTheUsageAndExits2
   }
 }
 
+// Help or the version asked for where they cannot be written (a full disk)
+// fails, and says so on standard error.
+TEST(CommandLineE2eTest, HelpOrVersionThatCannotBeWrittenSaysSoAndExits1) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  } const kCases[] = {
+      {"--help", "anagramophone: cannot write the help: No space left on device\n"},
+      {"--version", "anagramophone: cannot write the version: No space left on device\n"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.arguments);
+    const Outcome run = RunWithoutTerminal(std::string(test.arguments) + " 2>&1 >/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, test.message);
+  }
+}
+
 }  // namespace
