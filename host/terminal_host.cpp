@@ -108,6 +108,7 @@ void TerminalHost::Restore() {
 // waiting a bounded time for a terminal that is slow to take the output.
 // Nothing escapes before the settings are back.
 void TerminalHost::HandBack() {
+  output_.Restart();
   if (!SendFinalOutput()) ReleaseStuckTerminal();
   // Settings that apply at once: a terminal that takes no output would keep
   // a change that waits for the output to drain from ever happening.

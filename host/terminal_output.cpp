@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,8 @@ OutputPump::OutputPump(int fd) : fd_(fd) {
 }
 
 OutputPump::~OutputPump() { Close(); }
+
+void OutputPump::Restart() const { tcflow(fd_, TCOON); }
 
 void OutputPump::Send(std::string batch) {
   in_flight_ = std::move(batch);

@@ -33,6 +33,9 @@ class OutputPump {
   bool gone() const { return gone_; }
   void MarkGone() { gone_ = true; }
 
+  // Restarts output that flow control (XOFF, Scroll Lock) stopped: the
+  // terminal took nothing meanwhile, and the end must reach it.
+  void Restart() const;
   // Starts sending `batch`; only when the last batch has gone.
   void Send(std::string batch);
   // Writes the batch in flight as far as the terminal takes it without

@@ -241,6 +241,9 @@ void TerminalSignals::StopProcess() {
 }
 
 bool TerminalSignals::SendRelease(bool cut) {
+  // Output stopped by flow control (XOFF, Scroll Lock) takes nothing, and
+  // dropping what it holds makes no room; it is restarted first.
+  tcflow(signal_state.output_fd, TCOON);
   if (cut) tcflush(signal_state.output_fd, TCOFLUSH);
   return write(signal_state.output_fd, signal_state.release, signal_state.release_size) ==
          static_cast<ssize_t>(signal_state.release_size);

@@ -62,7 +62,8 @@ class TerminalSignals {
   // is continued. What arrived meanwhile waits for TakeNews.
   void StopProcess();
 
-  // Writes the release bytes; with `cut`, the output the terminal has not read is dropped
+  // Writes the release bytes, after restarting output that flow control
+  // stopped; with `cut`, the output the terminal has not read is dropped
   // first, so that the bytes find room in a terminal that takes nothing
   // more. Tells whether all of them went. Safe in a signal handler.
   static bool SendRelease(bool cut);

@@ -70,6 +70,10 @@ class TerminalSession {
     // ends as it ends. Without a shell above it, a program's stop (Ctrl+Z,
     // SIGTSTP) is discarded by the system.
     bool job_control = false;
+    // With job control: when the program stops, the session leader takes
+    // the terminal back, as a shell does, so the stopped program is in the
+    // background until it ends.
+    bool leader_takes_terminal_on_stop = false;
   };
 
   // `environment` entries ("NAME=value") are set in the child on top of
@@ -100,7 +104,10 @@ class TerminalSession {
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-      if (launch.job_control) RunJobLeader(launch.command, launch.environment, job_pipe[1]);
+      if (launch.job_control) {
+        RunJobLeader(launch.command, launch.environment, job_pipe[1],
+                     launch.leader_takes_terminal_on_stop);
+      }
       RunChild(launch.command, launch.environment);
     }
     game_pid_ = pid_;
@@ -229,6 +236,11 @@ class TerminalSession {
   }
 
   void Signal(int signal) { kill(game_pid_, signal); }
+
+  // Stops and restarts the terminal's output, as XOFF or Scroll Lock do:
+  // while stopped, the terminal takes nothing the program writes.
+  void StopOutput() { tcflow(slave_, TCOOFF); }
+  void RestartOutput() { tcflow(slave_, TCOON); }
 
   // Tells whether the program is stopped (as by Ctrl+Z) within `timeout`.
   bool WaitForStop(std::chrono::milliseconds timeout = kDefaultTimeout) {
@@ -384,7 +396,8 @@ class TerminalSession {
   // `pid_pipe`, waits for it and ends as it ended. It stays through a
   // hang-up, as a shell does, so the program's own end is what counts.
   [[noreturn]] void RunJobLeader(const std::vector<std::string>& command,
-                                 const std::vector<std::string>& environment, int pid_pipe) {
+                                 const std::vector<std::string>& environment, int pid_pipe,
+                                 bool take_terminal_on_stop) {
     close(master_);
     login_tty(slave_);
     signal(SIGHUP, SIG_IGN);
@@ -404,8 +417,14 @@ class TerminalSession {
     if (write(pid_pipe, &game, sizeof game) != sizeof game) _exit(127);
     close(pid_pipe);
     int raw = 0;
-    while (waitpid(game, &raw, 0) < 0) {
-      if (errno != EINTR) _exit(127);
+    for (;;) {
+      if (waitpid(game, &raw, take_terminal_on_stop ? WUNTRACED : 0) < 0) {
+        if (errno != EINTR) _exit(127);
+        continue;
+      }
+      if (!WIFSTOPPED(raw)) break;
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(STDIN_FILENO, getpgrp());
     }
     if (WIFSIGNALED(raw)) {
       signal(WTERMSIG(raw), SIG_DFL);
