@@ -303,6 +303,10 @@ void TerminalHost::EndBySignal(int signal) {
 void TerminalHost::EndByHangUp() {
   // Nothing can be shown on a terminal that is gone.
   output_.MarkGone();
+  // Started with hang-ups ignored, the program was asked to outlive its
+  // terminal: it does not die by the signal it ignores, but ends on its
+  // own with the status of a hang-up, which says why.
+  if (signals_->IgnoredAtStart(SIGHUP)) throw console::ProgramEnd{128 + SIGHUP, 0};
   EndBySignal(SIGHUP);
 }
 

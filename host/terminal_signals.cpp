@@ -54,6 +54,7 @@ struct SignalState {
   // Each handled signal's action before the host's, by signal number.
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
+  bool ignored_at_start[NSIG] = {};
   stack_t previous_stack{};
   alignas(16) char fatal_stack[kFatalStackSize] = {};
 };
@@ -123,6 +124,7 @@ void InstallOrdinaryHandlers(void (*handler)(int)) {
     struct sigaction previous {};
     // Signals the system keeps for itself refuse a new action.
     if (sigaction(signal, nullptr, &previous) != 0) continue;
+    signal_state.ignored_at_start[signal] = previous.sa_handler == SIG_IGN;
     if (previous.sa_handler == SIG_IGN && !IsAmong(signal, kAttendedSignals)) continue;
     if (sigaction(signal, &action, &signal_state.previous[signal]) == 0) {
       signal_state.installed[signal] = true;
@@ -227,6 +229,10 @@ bool TerminalSignals::TakeResize() {
   const bool resized = signal_state.resized != 0;
   signal_state.resized = 0;
   return resized;
+}
+
+bool TerminalSignals::IgnoredAtStart(int signal) const {
+  return signal > 0 && signal < NSIG && signal_state.ignored_at_start[signal];
 }
 
 void TerminalSignals::StopProcess() {

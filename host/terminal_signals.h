@@ -58,6 +58,9 @@ class TerminalSignals {
   // counts as seen.
   bool TakeResize();
 
+  // Whether `signal` was ignored when the program started, and so stays so.
+  bool IgnoredAtStart(int signal) const;
+
   // Suspends the process by the suspend's default action; returns once it
   // is continued. What arrived meanwhile waits for TakeNews.
   void StopProcess();

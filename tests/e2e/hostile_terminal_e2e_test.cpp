@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,71 @@ TEST(HostileTerminalE2eTest, TheEndWhileTheTerminalTakesNoOutputHandsItBackWhole
     EXPECT_TRUE(session.SettingsRestored());
     ExpectTheTerminalHandedBack(session);
   }
+}
+
+// However the program ends while flow control has stopped the terminal's
+// output (XOFF, Scroll Lock), the output is restarted and what hands the
+// terminal back reaches it; an end that writes a last line shows it.
+TEST(HostileTerminalE2eTest, TheEndWhileOutputIsStoppedByFlowControlHandsTheTerminalBack) {
+  struct Case {
+    const char* name;
+    size_t wait;
+    void (*act)(TerminalSession& session);
+    ExitStatus status;
+    const char* last_line;
+  } const kCases[] = {
+      {"SIGTERM", 4, [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM), ""},
+      {"SIGHUP", 2, [](TerminalSession& s) { s.Signal(SIGHUP); }, KilledBy(SIGHUP), ""},
+      {"Ctrl+C", 2, [](TerminalSession& s) { s.Send("\x03"); }, ExitedWith(0), "*Break*"},
+      {"the menu's 2", 7, [](TerminalSession& s) { s.Send("2"); }, ExitedWith(0), ""},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session(25, 80, {"LANG=C"});
+    ReachWait(session, test.wait);
+    session.StopOutput();
+    test.act(session);
+    const std::optional<ExitStatus> status = session.WaitForExitUnread(5000ms);
+    // Whatever the program left stopped is let go, to see what it sent.
+    session.RestartOutput();
+    EXPECT_EQ(status, test.status);
+    EXPECT_TRUE(session.SettingsRestored());
+    ExpectTheTerminalHandedBack(session);
+    if (*test.last_line != '\0') {
+      EXPECT_TRUE(session.screen().Shows(test.last_line));
+    }
+  }
+}
+
+// A program stuck (here stopped outright) with an ending signal waiting is
+// sent a second one: the second restores the terminal from its handler and
+// ends the program by itself, once the program runs at all.
+TEST(HostileTerminalE2eTest, ASecondEndingSignalWhileTheProgramIsStuckStillEndsIt) {
+  TerminalSession session(25, 80, {"LANG=C"});
+  ReachWait(session, 2);
+  session.Signal(SIGSTOP);
+  // Handled in the order of their numbers: SIGHUP first, then SIGTERM.
+  session.Signal(SIGTERM);
+  session.Signal(SIGHUP);
+  session.Signal(SIGCONT);
+  EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
+  EXPECT_TRUE(session.SettingsRestored());
+  ExpectTheTerminalHandedBack(session);
+}
+
+// Started with hang-ups ignored (as nohup starts a program), the game keeps
+// them ignored: a hang-up sent to it does nothing, and a terminal that goes
+// away ends it on its own, with the status of a hang-up, not by the signal.
+TEST(HostileTerminalE2eTest, WithHangUpsIgnoredAGoneTerminalEndsTheGameOnItsOwn) {
+  TerminalSession::Launch launch;
+  launch.command = {"/bin/sh", "-c", std::string("trap '' HUP; exec ") + ANAGRAMOPHONE_BINARY};
+  TerminalSession session(launch);
+  ReachWait(session, 2);
+  session.Signal(SIGHUP);
+  session.Send("ab");
+  ASSERT_TRUE(session.WaitFor(" AB"));
+  session.CloseMaster();
+  EXPECT_EQ(session.WaitForExit(kEndingTime), ExitedWith(128 + SIGHUP));
 }
 
 // Keys typed while the terminal takes nothing are still taken, and once it
