@@ -99,7 +99,8 @@ TerminalHost::~TerminalHost() {
 void TerminalHost::Restore() {
   if (restored_) return;
   restored_ = true;
-  HandBack();
+  // A terminal lent to the shell was handed back already.
+  if (!lent_to_shell_) HandBack();
   signals_.reset();
   output_.Close();
 }
@@ -261,7 +262,14 @@ void TerminalHost::HandleSignals() {
 void TerminalHost::Stop() {
   HandBack();
   output_.LendToShell();
+  lent_to_shell_ = true;
   signals_->StopProcess();
+  // An ending signal sent while stopped (a shell's kill sends it, then
+  // SIGCONT to let it act) is acted on first, with the terminal left as the
+  // shell has it: the program is in the background then, where a change to
+  // the terminal's modes would stop it again.
+  if (const int ending = signals_->TakeNews().ending_signal; ending != 0) EndBySignal(ending);
+  lent_to_shell_ = false;
   ResumeAfterStop();
 }
 
@@ -315,7 +323,7 @@ void TerminalHost::EndByHangUp() {
 // latest screen and a bell if they are due. While the terminal takes
 // nothing, screens in between are never drawn: only the latest one counts.
 void TerminalHost::CatchUp() {
-  if (!output_.Flush() || (!screen_due_ && !bell_due_)) return;
+  if (lent_to_shell_ || !output_.Flush() || (!screen_due_ && !bell_due_)) return;
   // Output held back at the start goes out together with the first frame.
   std::string batch = std::exchange(held_output_, std::string());
   if (screen_due_) {

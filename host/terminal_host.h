@@ -77,6 +77,8 @@ class TerminalHost : public console::Host {
   termios saved_{};
   bool restored_ = false;
   bool ended_by_signal_ = false;  // by a signal that ends the program
+  // Handed back while the program is stopped: nothing more goes to it.
+  bool lent_to_shell_ = false;
   OutputPump output_;
   TerminalInput input_;
   std::optional<TerminalRenderer> renderer_;

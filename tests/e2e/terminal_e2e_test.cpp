@@ -278,6 +278,29 @@ TEST(TerminalE2eTest, CtrlZSuspendsAndGoingOnRedrawsTheLineBeingTyped) {
   EXPECT_TRUE(session.screen().Shows(" ABC"));
 }
 
+// A suspended game is ended as a shell's kill ends a job: SIGTERM, then
+// SIGCONT to let it act, with the terminal the shell's. The game ends by the
+// signal, touching nothing of the terminal from the background, where a
+// change to its modes would stop it again.
+TEST(TerminalE2eTest, ASuspendedGameKilledFromTheShellEndsByTheSignal) {
+  TerminalSession::Launch launch;
+  launch.job_control = true;
+  launch.leader_takes_terminal_on_stop = true;
+  TerminalSession session(launch);
+  GoToNameEntry(session);
+  session.Send("ab");
+  ASSERT_TRUE(session.WaitFor(" AB"));
+  session.Send("\x1a");
+  ASSERT_TRUE(session.WaitForStop());
+  session.WriteAsAnotherProgram("$ kill %1\r\n");
+  const std::string shell_screen = session.screen().Text();
+  session.Signal(SIGTERM);
+  session.Signal(SIGCONT);
+  EXPECT_EQ(session.WaitForExit(), KilledBy(SIGTERM));
+  EXPECT_TRUE(session.SettingsRestored());
+  EXPECT_EQ(session.screen().Text(), shell_screen);
+}
+
 TEST(TerminalE2eTest, InterruptFromOutsideIsTheBreak) {
   TerminalSession session;
   GoToNameEntry(session);
