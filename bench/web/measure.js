@@ -240,7 +240,12 @@ async function readIdle(page, cdp, seconds, browserPids, serverGamePids) {
   const before = { table: readProcesses(), metrics: await pageMetrics(cdp), counters: await counters() };
   await sleep(seconds * 1000);
   const after = { table: readProcesses(), metrics: await pageMetrics(cdp), counters: await counters() };
-  const cpu = (pids) => (cpuSeconds(after.table, pids) - cpuSeconds(before.table, pids)) / seconds;
+  // A process that ends meanwhile takes its time with it: only those there
+  // before and after count.
+  const cpu = (pids) => {
+    const lasting = pids.filter((pid) => before.table.has(pid) && after.table.has(pid));
+    return (cpuSeconds(after.table, lasting) - cpuSeconds(before.table, lasting)) / seconds;
+  };
   return {
     browserCpu: cpu(browserPids),
     serverCpu: cpu(serverGamePids),
@@ -676,7 +681,8 @@ async function main() {
 
 // What the other benchmarks of this folder share with this one.
 module.exports = {
-  descendants, findRenderer, format, median, quantile, readIdle, readProcesses, sleep, startServer, waitForText,
+  descendants, findRenderer, footprintKiB, format, median, privateKiB, quantile, readIdle, readProcesses, sleep,
+  startServer, waitForText,
 };
 
 if (require.main === module) {

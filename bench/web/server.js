@@ -4,6 +4,8 @@
 //   /blank/ an empty page, the floor for idle CPU and memory;
 //   /least/ a page that shows the title's last line with one draw, the
 //           floor for the time to a first screen;
+//   /blink/ a canvas and one small blinking element, the floor for what a
+//           blinking cursor costs the browser;
 //   /term/  the web terminal: xterm.js and a page that joins it over a
 //           WebSocket (/term/pty) to the native game in a pseudo-terminal.
 // The web terminal is how a player could use the terminal edition from a
@@ -39,7 +41,7 @@ function locations(options, socketPort, { pageLocation, plainLocation, rulesBesi
     proxy_read_timeout ${kSocketIdle};
     proxy_send_timeout ${kSocketIdle};
 }`,
-    ...['term', 'blank', 'least'].map((name) => plainLocation(`/${name}/`, path.join(kRoot, name))),
+    ...['term', 'blank', 'least', 'blink'].map((name) => plainLocation(`/${name}/`, path.join(kRoot, name))),
   ];
   if (options.web) result.push(pageLocation('/web/', options.web, rulesBeside(options.web)));
   return result;

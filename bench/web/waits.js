@@ -1,7 +1,10 @@
 // Measures what the web edition does while it waits, at every kind of wait
-// of a game, against the terminal edition in the web terminal, in the same
-// headless Chromium and the same run; then what a flood of keys and a large
-// paste cost the web edition's main thread, and how many tones they start.
+// of a game, against the terminal edition in the web terminal (its cursor
+// blinking) and a page of a canvas and one small blinking element, in the
+// same headless Chromium and the same run, at device scales 1 and 2: the
+// CPU of the page's main thread and of the whole browser, and the memory of
+// the page's renderer. Then what a flood of keys and a large paste cost the
+// web edition's main thread, and how many tones they start.
 //
 //   node waits.js --game BINARY --data DIR --web DIR [--rounds 5] [--idle-seconds 10]
 'use strict';
@@ -10,7 +13,8 @@ const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const {
-  descendants, findRenderer, format, median, readIdle, readProcesses, sleep, startServer, waitForText,
+  descendants, findRenderer, footprintKiB, format, median, privateKiB, readIdle, readProcesses, sleep, startServer,
+  waitForText,
 } = require('./measure.js');
 const { readOptions } = require('./options.js');
 
@@ -22,6 +26,14 @@ const kPasteBytes = 100 * 1000;
 const kLongTaskMs = 50;
 // What the trace calls a task of a thread's loop.
 const kTaskEvents = new Set(['ThreadControllerImpl::RunTask', 'RunTask']);
+// The device scales every page is measured at: a plain screen, and a
+// high-density one (or a page zoomed to 200 %).
+const kDeviceScales = [1, 2];
+// The goals the summary checks: the whole browser's CPU while the cursor
+// blinks at most the web terminal's and at most this many times the small
+// blinking page's; the renderer's memory at most the web terminal's.
+const kFloorShare = 1.3;
+const kBlinkingWait = 'name entry (line entry)';
 
 
 // Presses each key, then waits for `text` on the screen.
@@ -59,8 +71,10 @@ async function playSteps(page, steps) {
   }
 }
 
-async function openPage(browser, edition, probeSource) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, serviceWorkers: 'block' });
+async function openPage(browser, edition, probeSource, deviceScale = 1) {
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 800 }, deviceScaleFactor: deviceScale, serviceWorkers: 'block',
+  });
   await context.addInitScript({ content: `window.__benchKind = ${JSON.stringify(edition.kind)};\n${probeSource}` });
   const page = await context.newPage();
   await page.goto(edition.url);
@@ -81,20 +95,31 @@ function mainThreadCpuMs(pid) {
   return Number(fs.readFileSync(`/proc/${pid}/task/${pid}/schedstat`, 'utf8').split(' ')[0]) / 1e6;
 }
 
-// One visit: the idle reading at each kind of wait.
-async function visitWaits(browser, edition, options, probeSource, serverPid) {
-  const { context, page, cdp } = await openPage(browser, edition, probeSource);
+// The idle reading of the page now, over the run's idle seconds: its
+// renderer's main thread by the clock and by CPU time, the whole browser's
+// CPU, and the renderer's memory at the end.
+async function readWait(page, cdp, renderer, options, serverPid) {
+  const ownPids = new Set([serverPid, ...descendants(readProcesses(), serverPid)]);
+  const browserPids = descendants(readProcesses(), process.pid).filter((pid) => !ownPids.has(pid));
+  const serverGamePids = descendants(readProcesses(), serverPid);
+  const cpuBefore = mainThreadCpuMs(renderer);
+  const reading = await readIdle(page, cdp, options['idle-seconds'], browserPids, serverGamePids);
+  reading.mainThreadCpuMsPerS = (mainThreadCpuMs(renderer) - cpuBefore) / options['idle-seconds'];
+  reading.privateKiB = privateKiB(renderer);
+  reading.footprintKiB = footprintKiB(renderer);
+  return reading;
+}
+
+// One visit: the idle reading at each kind of wait; the small blinking
+// page has one wait, its blinking.
+async function visitWaits(browser, edition, options, probeSource, serverPid, deviceScale) {
+  const { context, page, cdp } = await openPage(browser, edition, probeSource, deviceScale);
   const renderer = await findRenderer(cdp);
   const readings = {};
-  for (const wait of kWaits) {
+  for (const wait of edition.kind === 'blank' ? [{ name: kBlinkingWait, steps: [] }] : kWaits) {
     await playSteps(page, wait.steps);
     await sleep(kSettleMs);
-    const ownPids = new Set([serverPid, ...descendants(readProcesses(), serverPid)]);
-    const browserPids = descendants(readProcesses(), process.pid).filter((pid) => !ownPids.has(pid));
-    const serverGamePids = descendants(readProcesses(), serverPid);
-    const cpuBefore = mainThreadCpuMs(renderer);
-    readings[wait.name] = await readIdle(page, cdp, options['idle-seconds'], browserPids, serverGamePids);
-    readings[wait.name].mainThreadCpuMsPerS = (mainThreadCpuMs(renderer) - cpuBefore) / options['idle-seconds'];
+    readings[wait.name] = await readWait(page, cdp, renderer, options, serverPid);
   }
   await context.close();
   return readings;
@@ -204,23 +229,65 @@ async function visitFloods(browser, edition, probeSource) {
   return results;
 }
 
-function printWaits(web, term, options) {
-  console.log(`| idle over ${options['idle-seconds']} s, median of ${options.rounds} rounds | web edition: main thread's tasks, ms per s | web terminal: main thread's tasks, ms per s | web / terminal | web edition: main thread's CPU, ms per s | web terminal: main thread's CPU, ms per s | web / terminal | web edition: paints | web edition: animation frames asked for | web edition: browser CPU, share of a core | web terminal: browser CPU, share of a core |`);
-  console.log('|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|');
-  const ratio = (ours, theirs) => (theirs > 0 ? format(ours / theirs, 2) : '-');
+const ratio = (ours, theirs) => (theirs > 0 ? format(ours / theirs, 2) : '-');
+
+// The median over the visits of one reading at the wait `name`.
+const pick = (visits, name, key) => median(visits.map((visit) => visit[name][key]));
+
+function printWaits(visits, options, deviceScale) {
+  const { web, term, floor } = visits;
+  const floorCpu = pick(floor, kBlinkingWait, 'browserCpu');
+  console.log(`\n| idle over ${options['idle-seconds']} s at device scale ${deviceScale}, median of ${options.rounds} rounds | web edition: main thread's tasks, ms per s | web terminal: main thread's tasks, ms per s | web / terminal | web edition: main thread's CPU, ms per s | web terminal: main thread's CPU, ms per s | web / terminal | web edition: paints | web edition: animation frames asked for | web edition: browser CPU, share of a core | web terminal: browser CPU, share of a core | web / terminal | small blinking page: browser CPU, share of a core | web / small blinking page |`);
+  console.log('|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|');
   for (const { name } of kWaits) {
-    const pick = (visits, key) => median(visits.map((visit) => visit[name][key]));
-    const ours = pick(web, 'mainThreadMsPerS');
-    const theirs = pick(term, 'mainThreadMsPerS');
-    const oursCpu = pick(web, 'mainThreadCpuMsPerS');
-    const theirsCpu = pick(term, 'mainThreadCpuMsPerS');
+    const ours = pick(web, name, 'mainThreadMsPerS');
+    const theirs = pick(term, name, 'mainThreadMsPerS');
+    const oursCpu = pick(web, name, 'mainThreadCpuMsPerS');
+    const theirsCpu = pick(term, name, 'mainThreadCpuMsPerS');
+    const oursBrowser = pick(web, name, 'browserCpu');
+    const theirsBrowser = pick(term, name, 'browserCpu');
     const cells = [
       format(ours, 2), format(theirs, 2), ratio(ours, theirs),
       format(oursCpu, 2), format(theirsCpu, 2), ratio(oursCpu, theirsCpu),
-      format(pick(web, 'paints'), 0), format(pick(web, 'pageFrames'), 0),
-      format(pick(web, 'browserCpu'), 4), format(pick(term, 'browserCpu'), 4),
+      format(pick(web, name, 'paints'), 0), format(pick(web, name, 'pageFrames'), 0),
+      format(oursBrowser, 4), format(theirsBrowser, 4), ratio(oursBrowser, theirsBrowser),
+      format(floorCpu, 4), ratio(oursBrowser, floorCpu),
     ];
     console.log(`| ${name} | ${cells.join(' | ')} |`);
+  }
+  console.log(`\n| renderer memory at the end of each wait, device scale ${deviceScale}, median of ${options.rounds} rounds | web edition: private, KiB | web terminal: private, KiB | web / terminal | web edition: footprint, KiB | web terminal: footprint, KiB | web / terminal |`);
+  console.log('|---|---:|---:|---:|---:|---:|---:|');
+  for (const { name } of kWaits) {
+    const cells = [];
+    for (const key of ['privateKiB', 'footprintKiB']) {
+      const ours = pick(web, name, key);
+      const theirs = pick(term, name, key);
+      cells.push(format(ours, 0), format(theirs, 0), ratio(ours, theirs));
+    }
+    console.log(`| ${name} | ${cells.join(' | ')} |`);
+  }
+  const floorMemory = ['privateKiB', 'footprintKiB'].map((key) => format(pick(floor, kBlinkingWait, key), 0));
+  console.log(`\nsmall blinking page, device scale ${deviceScale}: renderer private ${floorMemory[0]} KiB, footprint ${floorMemory[1]} KiB`);
+}
+
+// Whether the run meets the goals, each figure beside its limit.
+function printGoals(visitsByScale) {
+  console.log('\n| goal, this run | device scale | web edition | limit | met |');
+  console.log('|---|---:|---:|---:|---|');
+  const row = (goal, deviceScale, ours, limit, digits) =>
+    console.log(`| ${goal} | ${deviceScale} | ${format(ours, digits)} | ${format(limit, digits)} | ${ours <= limit ? 'yes' : 'no'} |`);
+  for (const deviceScale of kDeviceScales) {
+    const { web, term, floor } = visitsByScale[deviceScale];
+    const ours = pick(web, kBlinkingWait, 'browserCpu');
+    row('browser CPU at the name entry, at most the web terminal\'s', deviceScale, ours, pick(term, kBlinkingWait, 'browserCpu'), 4);
+    row(`browser CPU at the name entry, at most ${kFloorShare} times the small blinking page's`, deviceScale, ours,
+      kFloorShare * pick(floor, kBlinkingWait, 'browserCpu'), 4);
+    // The most the renderer held at any of the waits, against the web
+    // terminal's most.
+    for (const [key, what] of [['privateKiB', 'private memory'], ['footprintKiB', 'memory footprint']]) {
+      const most = (visits) => Math.max(...kWaits.map(({ name }) => pick(visits, name, key)));
+      row(`renderer ${what} (KiB, the most at any wait), at most the web terminal's`, deviceScale, most(web), most(term), 0);
+    }
   }
 }
 
@@ -251,13 +318,16 @@ async function main() {
   const browser = await chromium.launch({ executablePath: kChromium });
   const loadBefore = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
   const web = { kind: 'web', url: `${base}/web/` };
-  const term = { kind: 'term', url: `${base}/term/` };
-  const visits = { web: [], term: [] };
+  const editions = { web, term: { kind: 'term', url: `${base}/term/` }, floor: { kind: 'blank', url: `${base}/blink/` } };
+  const visits = Object.fromEntries(kDeviceScales.map((deviceScale) => [deviceScale, { web: [], term: [], floor: [] }]));
   const floods = [];
   try {
     for (let round = 1; round <= options.rounds; round++) {
-      visits.web.push(await visitWaits(browser, web, options, probeSource, server.pid));
-      visits.term.push(await visitWaits(browser, term, options, probeSource, server.pid));
+      for (const deviceScale of kDeviceScales) {
+        for (const [name, edition] of Object.entries(editions)) {
+          visits[deviceScale][name].push(await visitWaits(browser, edition, options, probeSource, server.pid, deviceScale));
+        }
+      }
       floods.push(await visitFloods(browser, web, probeSource));
       process.stderr.write(`round ${round} of ${options.rounds} done\n`);
     }
@@ -266,8 +336,9 @@ async function main() {
     server.kill();
   }
   const loadAfter = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
-  console.log(`Chromium ${browser.version()}, headless; load average before the run ${loadBefore}, after it ${loadAfter}\n`);
-  printWaits(visits.web, visits.term, options);
+  console.log(`Chromium ${browser.version()}, headless, 1280 x 800; load average before the run ${loadBefore}, after it ${loadAfter}`);
+  for (const deviceScale of kDeviceScales) printWaits(visits[deviceScale], options, deviceScale);
+  printGoals(visits);
   printFloods(floods);
 }
 
