@@ -6,7 +6,7 @@
 // line, each line ended by CR LF), with the glyph table's characters.
 
 import { kSlotCount, kTypedCodes, kWordCount } from './program.js';
-import { bytesOfCodes, readAsTheGame } from './word_reader.js';
+import { readAsTheGame } from './word_reader.js';
 
 const kCR = 13;
 const kLF = 10;
@@ -317,5 +317,3 @@ export function wordsForRepeatBelow(chance) {
   while (different < kWordCount && chanceOfRepeat(different) >= chance) different++;
   return different;
 }
-
-export { bytesOfCodes };

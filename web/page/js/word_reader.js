@@ -12,7 +12,7 @@ import { PageFiles } from './page_files.js';
 const kAllFields = 0x7fffffff;
 
 // A string whose characters' codes are the bytes, as bytes.
-export function bytesOfCodes(text) {
+function bytesOfCodes(text) {
   return Uint8Array.from(text, (character) => character.charCodeAt(0));
 }
 
