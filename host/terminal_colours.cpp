@@ -71,6 +71,8 @@ constexpr SelfNamedTerminal kSelfNamedTerminals[] = {
 // colour exactly.
 constexpr int kXtermDirectColourPatch = 331;
 constexpr const char* kXtermVersion = "XTERM_VERSION";
+// Set and not empty, the user asks programs for no colours.
+constexpr const char* kNoColour = "NO_COLOR";
 
 int CubeLevel(int step) { return step == 0 ? 0 : kCubeFirstLevel + kCubeLevelStep * step; }
 
@@ -234,7 +236,9 @@ int AnsiOfPc(int pc) { return kAnsiOfPc[pc % kBrightColours] + (pc & kBrightColo
 ColourMode ChooseColourMode(const ColourAbilities& abilities, const EnvironmentLookup& environment,
                             bool keep_terminal_palette) {
   // A terminal without colours shows none, whatever the environment says.
-  if (keep_terminal_palette || abilities.colours < kBrightColours) return ColourMode::kPalette;
+  if (abilities.colours < kBrightColours) return ColourMode::kNone;
+  if (keep_terminal_palette) return ColourMode::kPalette;
+  if (!Variable(environment, kNoColour).empty()) return ColourMode::kNone;
   if (abilities.direct_flag || abilities.rgb_capabilities || AnnouncesDirectColour(environment)) {
     return ColourMode::kDirect;
   }
@@ -266,26 +270,31 @@ ColourWriter::ColourWriter(const TerminalCapabilities& caps)
 
 void ColourWriter::Append(int foreground, int background, std::string& out) const {
   switch (mode_) {
+    case ColourMode::kNone: AppendNone(foreground, out); break;
     case ColourMode::kPalette: AppendPalette(foreground, background, out); break;
     case ColourMode::kCube: AppendCube(foreground, background, out); break;
     case ColourMode::kDirect: AppendDirect(foreground, background, out); break;
   }
 }
 
+void ColourWriter::AppendNone(int foreground, std::string& out) const {
+  if (foreground >= kBrightColours) PutCapability(out, bold_);
+}
+
 // The terminal's palette numbers; bright foregrounds are bold where the
 // terminal has only 8 colours.
 void ColourWriter::AppendPalette(int foreground, int background, std::string& out) const {
-  const bool bright = foreground >= kBrightColours;
+  if (colours_ < kBrightColours) {
+    AppendNone(foreground, out);
+    return;
+  }
   if (colours_ >= kPcColours && !foreground_.empty()) {
     PutCapability(out, palette_foregrounds_[foreground]);
   } else {
-    if (bright) PutCapability(out, bold_);
-    if (colours_ >= kBrightColours) {
-      PutCapability(out, FillCapability(foreground_, AnsiOfPc(foreground % kBrightColours)));
-    }
+    AppendNone(foreground, out);
+    PutCapability(out, FillCapability(foreground_, AnsiOfPc(foreground % kBrightColours)));
   }
-  if (colours_ >= kBrightColours)
-    PutCapability(out, FillCapability(background_, AnsiOfPc(background)));
+  PutCapability(out, FillCapability(background_, AnsiOfPc(background)));
 }
 
 void ColourWriter::AppendCube(int foreground, int background, std::string& out) const {

@@ -12,6 +12,9 @@ namespace host {
 
 // How the renderer names a colour to the terminal.
 enum class ColourMode {
+  // No colours: the terminal's own foreground and background, the bright
+  // foregrounds in bold.
+  kNone,
   // The terminal's own palette numbers 0-15 (or 0-7 and bold): its colour
   // theme decides what the player sees.
   kPalette,
@@ -52,10 +55,11 @@ struct ColourAbilities {
   bool rgb_capabilities = false;  // setrgbf and setrgbb
 };
 
-// Chooses how colours are named to a terminal: the terminal's own palette
-// when `keep_terminal_palette`, else the PC's colours exactly where the
-// terminal shows direct colour, the nearest cube entries where it has 256
-// colours, the palette otherwise.
+// Chooses how colours are named to a terminal: none where it shows none,
+// or where NO_COLOR is set and not empty unless `keep_terminal_palette`
+// asks for colours; the terminal's own palette when `keep_terminal_palette`;
+// else the PC's colours exactly where the terminal shows direct colour,
+// the nearest cube entries where it has 256 colours, the palette otherwise.
 ColourMode ChooseColourMode(const ColourAbilities& abilities, const EnvironmentLookup& environment,
                             bool keep_terminal_palette);
 
@@ -78,6 +82,7 @@ class ColourWriter {
   void Append(int foreground, int background, std::string& out) const;
 
  private:
+  void AppendNone(int foreground, std::string& out) const;
   void AppendPalette(int foreground, int background, std::string& out) const;
   void AppendCube(int foreground, int background, std::string& out) const;
   void AppendDirect(int foreground, int background, std::string& out) const;

@@ -133,6 +133,7 @@ TEST(ColourE2eTest, TheTurnScreenShowsThePcColoursAsNearlyAsTheTerminalCan) {
        "entry 4",
        "entry 15",
        "entry 7"},
+      {"no colours, asked for by NO_COLOR", {}, {"NO_COLOR=1"}, "default", "default", "default"},
       // Its setaf would take bright white for red, green and blue (0, 0, 15).
       {"the terminal's own palette on a direct-colour entry",
        {"--terminal-colours"},
