@@ -111,6 +111,25 @@ constexpr FlagField kFlagFields[] = {
     {&TerminalCapabilities::delays_wrap, "xenl"},
 };
 
+// The standard reset of every attribute and colour.
+constexpr const char* kPlainReset = "\033[m";
+// sgr takes nine parameters, one for each attribute.
+constexpr int kAttributeParameters = 9;
+
+// What turns every attribute off on a terminal whose description has no
+// sgr0: its sgr with every attribute off, else the plain reset where the
+// game sets attributes or colours at all; nothing where it sets none.
+std::string PlainAttributes(const TerminalCapabilities& caps) {
+  const std::string attributes = StringCapability("sgr");
+  if (TakesNumberParameters(attributes, kAttributeParameters)) {
+    const char* off = tiparm(attributes.c_str(), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (off != nullptr && *off != '\0') return off;
+  }
+  const bool sets_attributes = !caps.bold.empty() || !caps.blink.empty() || caps.colours > 0 ||
+                               !caps.foreground.empty() || !caps.background.empty();
+  return sets_attributes ? kPlainReset : "";
+}
+
 }  // namespace
 
 bool TakesNumberParameters(std::string_view text, int parameters) {
@@ -166,6 +185,7 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term)
   for (const FlagField& flag : kFlagFields) caps.*flag.field = tigetflag(flag.name) > 0;
   caps.colours = std::max(0, tigetnum("colors"));
   caps.direct_flag = DescribesDirectColour();
+  if (caps.plain.empty()) caps.plain = PlainAttributes(caps);
   // Everything needed is copied out, so the loaded entry can go.
   del_curterm(cur_term);
   return caps;

@@ -15,7 +15,7 @@ struct TerminalCapabilities {
   std::string clear_all;
   std::string move_cursor;     // cup
   std::string step_left;       // cub1: one column to the left
-  std::string plain;           // sgr0
+  std::string plain;           // sgr0, or what stands in for it
   std::string foreground;      // setaf
   std::string background;      // setab
   std::string foreground_rgb;  // setrgbf: red, green, blue

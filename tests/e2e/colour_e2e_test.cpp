@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -178,6 +181,42 @@ TEST(ColourE2eTest, TheFixedColoursAreNearThePcsAndAsReadable) {
     EXPECT_LE(Distance(white, kWhite), kNear) << sample.prompt_text.foreground.Name();
     EXPECT_GE(Contrast(white, blue), kReadable);
     EXPECT_GE(Contrast(bright_white, blue), kReadable);
+  }
+}
+
+// A terminal description without sgr0, which leaves bold on unless the
+// game turns it off by other means: by sgr with every attribute off, or
+// by the plain reset.
+std::string DescriptionWithoutSgr0(const std::string& type, bool with_sgr) {
+  std::string text = type +
+                     "|a terminal without sgr0,\n\tam, colors#8, cols#80, lines#24,\n"
+                     "\tbel=^G, civis=\\E[?25l, clear=\\E[H\\E[2J, cnorm=\\E[?25h,\n"
+                     "\tcup=\\E[%i%p1%d;%p2%dH, bold=\\E[1m, blink=\\E[5m,\n"
+                     "\tsetaf=\\E[3%p1%dm, setab=\\E[4%p1%dm,\n";
+  if (with_sgr) text += "\tsgr=\\E[0%?%p6%t;1%;%?%p4%t;5%;m,\n";
+  return text;
+}
+
+TEST(ColourE2eTest, ATerminalWithoutSgr0ShowsBoldOnlyWhereTheScreenIsBright) {
+  for (const bool with_sgr : {true, false}) {
+    SCOPED_TRACE(with_sgr ? "with sgr" : "with neither sgr0 nor sgr");
+    testing_support::TempDir terminfo;
+    const std::string type = "no-sgr0";
+    const auto source = terminfo.Write("no-sgr0.src", DescriptionWithoutSgr0(type, with_sgr));
+    const std::string compile =
+        "tic -x -o '" + terminfo.path().string() + "' '" + source.string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+    TerminalSession session(25, 80, {"TERMINFO=" + terminfo.path().string(), "TERM=" + type});
+    ASSERT_TRUE(session.WaitFor(kTitleReady));
+    session.Send("x");
+    ASSERT_TRUE(session.WaitFor(kInstructions));
+    // The prompt is white, after the title's bright colours.
+    const Place prompt = PlaceOf(session.screen(), kInstructions);
+    EXPECT_FALSE(session.screen().LookAt(prompt.row, prompt.column).bold);
+    session.Signal(SIGTERM);
+    EXPECT_TRUE(session.WaitForExit());
+    session.WriteAsAnotherProgram("$ ");
+    EXPECT_EQ(session.screen().LookAt(session.screen().cursor_row(), 1), VtermScreen::Look{});
   }
 }
 
