@@ -4,13 +4,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "e2e/crafted_terminal.h"
 #include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -200,13 +199,10 @@ std::string DescriptionWithoutSgr0(const std::string& type, bool with_sgr) {
 TEST(ColourE2eTest, ATerminalWithoutSgr0ShowsBoldOnlyWhereTheScreenIsBright) {
   for (const bool with_sgr : {true, false}) {
     SCOPED_TRACE(with_sgr ? "with sgr" : "with neither sgr0 nor sgr");
-    testing_support::TempDir terminfo;
-    const std::string type = "no-sgr0";
-    const auto source = terminfo.Write("no-sgr0.src", DescriptionWithoutSgr0(type, with_sgr));
-    const std::string compile =
-        "tic -x -o '" + terminfo.path().string() + "' '" + source.string() + "' 2>/dev/null";
-    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-    TerminalSession session(25, 80, {"TERMINFO=" + terminfo.path().string(), "TERM=" + type});
+    const testing_support::CraftedTerminal terminal("no-sgr0",
+                                                    DescriptionWithoutSgr0("no-sgr0", with_sgr));
+    ASSERT_TRUE(terminal.compiled());
+    TerminalSession session(25, 80, terminal.environment());
     ASSERT_TRUE(session.WaitFor(kTitleReady));
     session.Send("x");
     ASSERT_TRUE(session.WaitFor(kInstructions));

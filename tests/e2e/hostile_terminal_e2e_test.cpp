@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
-
+#include "e2e/crafted_terminal.h"
 #include "e2e/game_steps.h"
 #include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
@@ -406,13 +404,11 @@ TEST(HostileTerminalE2eTest, ACraftedDescriptionWithStringParametersCannotCrashT
   } const kCases[] = {{"cup", false}, {"setaf", true}, {"setab", true}, {"Ss", true}};
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.capability);
-    testing_support::TempDir terminfo;
     const std::string type = std::string("crafted-") + test.capability;
-    const auto source = terminfo.Write("crafted.src", CraftedDescription(type, test.capability));
-    const std::string compile =
-        "tic -x -o '" + terminfo.path().string() + "' '" + source.string() + "' 2>/dev/null";
-    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-    TerminalSession session(25, 80, {"TERMINFO=" + terminfo.path().string(), "TERM=" + type});
+    const testing_support::CraftedTerminal terminal(type,
+                                                    CraftedDescription(type, test.capability));
+    ASSERT_TRUE(terminal.compiled());
+    TerminalSession session(25, 80, terminal.environment());
     if (!test.playable) {
       EXPECT_EQ(session.WaitForExit(), ExitedWith(2));
       EXPECT_TRUE(session.WaitFor("cannot place the cursor", 100ms));
