@@ -10,7 +10,7 @@ Console::Console(Host& host_in, std::filesystem::path directory)
 Console::Console(Host& host_in, FileOpener files_in)
     : host(host_in),
       keyboard(host_in, screen),
-      files(AttendedOpener(std::move(files_in), [&host_in] { host_in.AttendWhileBusy(); })) {
+      files(AttendedOpener(std::move(files_in), [this] { keyboard.AttendWhileBusy(); })) {
   host.ConnectBreak(keyboard.break_flag());
   screen.SetBellHandler([this] { keyboard.StartTone(Tone::kBeep); });
 }

@@ -35,10 +35,11 @@ class Host {
 
   // Called now and then while the program is busy without waiting for a key
   // (reading a long file), so that what happens outside meanwhile is not
-  // held up: the host may stop the program for a while, or end it by
-  // throwing ProgramEnd. The break is not acted on here; it waits for the
-  // next key read. A host with nothing to attend to does nothing.
-  virtual void AttendWhileBusy() {}
+  // held up: appends the key texts typed meanwhile to `queue`, as
+  // CollectKeys does without waiting, and may stop the program for a while,
+  // or end it by throwing ProgramEnd. A host with nothing to attend to does
+  // nothing.
+  virtual void AttendWhileBusy(std::deque<std::string>& /*queue*/) {}
 };
 
 }  // namespace console

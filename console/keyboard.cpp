@@ -404,6 +404,13 @@ void Keyboard::WritePrompt(std::string_view prompt) {
 
 void Keyboard::SetKeyboardLocks() { letter_case_inverted_ = true; }
 
+void Keyboard::AttendWhileBusy() {
+  host_.AttendWhileBusy(queue_);
+  const bool typed_break =
+      std::find(queue_.begin(), queue_.end(), KeyText(keycode::kBreak)) != queue_.end();
+  if (break_.Take() || typed_break) Break();
+}
+
 void Keyboard::StartTone(Tone tone) {
   if (break_.Take()) Break();
   host_.Sound(tone);

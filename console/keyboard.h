@@ -98,6 +98,13 @@ class Keyboard {
   // lock state apart from the keys it changes.
   bool letter_case_inverted() const { return letter_case_inverted_; }
 
+  // While the program is busy between key reads (reading the word file):
+  // lets the host attend to what happens outside and takes the keys typed
+  // meanwhile. A break, pressed or typed as Ctrl+C, ends the program as it
+  // does in line entry; the key read that comes next is the answer's line
+  // entry, which would end it there.
+  void AttendWhileBusy();
+
   // Starts a tone; a pending break ends the program instead.
   void StartTone(Tone tone);
 

@@ -169,13 +169,19 @@ void TerminalHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
     // between drawing and sleeping would hold back the kernel's delivery of
     // what was drawn, which runs on this processor once the program sleeps.
     if ((!wait || input_.has_events()) && !input_.ReadAvailable()) EndByHangUp();
-    input_.ExpireEscape();
-    if (renderer_->too_small()) RefuseKeysWhileTooSmall(queue);
-    else input_.TakeKeys(queue);
+    TakeTypedKeys(queue);
     if (!wait || !queue.empty() || (break_ != nullptr && break_->pending())) return;
     // Sleeps until input or a signal, or until the Escape pause runs out.
     WaitForInput(input_.MillisecondsToPauseEnd());
   }
+}
+
+// Moves the keys read so far to `queue`, an Escape whose pause is over
+// among them.
+void TerminalHost::TakeTypedKeys(std::deque<std::string>& queue) {
+  input_.ExpireEscape();
+  if (renderer_->too_small()) RefuseKeysWhileTooSmall(queue);
+  else input_.TakeKeys(queue);
 }
 
 // Nothing should happen on a screen the player cannot see: while the
@@ -206,7 +212,7 @@ void TerminalHost::Sound(console::Tone) {
   CatchUp();
 }
 
-void TerminalHost::AttendWhileBusy() {
+void TerminalHost::AttendWhileBusy(std::deque<std::string>& queue) {
   HandleSignals();
   const auto now = std::chrono::steady_clock::now();
   if (now - last_hang_up_check_ < kHangUpCheckInterval) return;
@@ -214,9 +220,10 @@ void TerminalHost::AttendWhileBusy() {
   // Output that a stalled terminal held back goes out once it takes some
   // again, so the screen is up to date during a long read too.
   if (!AllSent()) CatchUp();
-  // A terminal that is gone reports so even to a look that asks for nothing;
-  // keys typed meanwhile stay where they are until the next key read.
-  if (input_.HungUp()) EndByHangUp();
+  // Keys typed meanwhile are taken, so that the break key is seen; a
+  // terminal that is gone says so.
+  if (!input_.ReadAvailable()) EndByHangUp();
+  TakeTypedKeys(queue);
 }
 
 void TerminalHost::EnterRawMode() {

@@ -52,7 +52,7 @@ class TerminalHost : public console::Host {
   void Show(const console::TextScreen& screen) override;
   void CollectKeys(std::deque<std::string>& queue, bool wait) override;
   void Sound(console::Tone tone) override;
-  void AttendWhileBusy() override;
+  void AttendWhileBusy(std::deque<std::string>& queue) override;
 
  private:
   void EnterRawMode();
@@ -60,6 +60,7 @@ class TerminalHost : public console::Host {
   void HandleSignals();
   void Stop();
   void ResumeAfterStop();
+  void TakeTypedKeys(std::deque<std::string>& queue);
   void RefuseKeysWhileTooSmall(std::deque<std::string>& queue);
   void WaitForInput(int timeout_ms);
   [[noreturn]] void EndBySignal(int signal);

@@ -61,11 +61,6 @@ bool TerminalInput::ReadAvailable() {
   return true;
 }
 
-bool TerminalInput::HungUp() const {
-  pollfd poll_fd{fd_, 0, 0};
-  return poll(&poll_fd, 1, 0) > 0 && (poll_fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
 void TerminalInput::ExpireEscape() {
   if (decoder_.holds_partial() && std::chrono::steady_clock::now() - last_byte_ >= escape_delay_) {
     decoder_.Timeout();

@@ -34,8 +34,6 @@ class TerminalInput {
   // the next read from asking again; 0 forgets it.
   void NoteEvents(short events) { events_ = events; }
   bool has_events() const { return events_ != 0; }
-  // Whether a look that asks for nothing finds the terminal gone.
-  bool HungUp() const;
 
   // Ends a lone Escape, or drops an unfinished sequence, once the pause
   // after its last byte has passed.

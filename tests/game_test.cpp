@@ -276,8 +276,8 @@ TEST_F(GameTest, TurnShowsTheScrambledLettersInTheFrameAndWaitsForTheAnswer) {
   EXPECT_EQ(session.console.screen.cursor_column(), 41);
 }
 
-// A break pressed while the word list is read waits for the next key read,
-// which is the first answer's line entry: the program ends there.
+// A break that comes once the word list is read waits for the next key
+// read, which is the first answer's line entry: the program ends there.
 TEST_F(GameTest, BreakDuringTheWordListLoadEndsTheProgramAtTheFirstAnswer) {
   Session session(dir_.path());
   session.StartFirstGame("pat");

@@ -53,6 +53,11 @@ class RecordingHost : public testing_support::HeadlessHost {
     while (deliver_all && !script_empty()) HeadlessHost::CollectKeys(queue, false);
   }
 
+  // While the program is busy, the script's next event arrives, if any.
+  void AttendWhileBusy(std::deque<std::string>& queue) override {
+    if (!script_empty()) HeadlessHost::CollectKeys(queue, false);
+  }
+
   // Every scripted event arrives at the first collection, as keys typed
   // ahead reach a terminal's program together.
   bool deliver_all = false;
@@ -452,6 +457,41 @@ TEST_F(KeyboardTest, BreakEndsTheProgram) {
     EXPECT_EQ(host_.tones().size(), tones_before);
     EXPECT_FALSE(keyboard_.break_flag().pending());
     while (!host_.script_empty()) keyboard_.WaitForAnyKey();
+  }
+}
+
+// While the program is busy (reading the word file), a break, pressed or
+// typed, ends the program as in line entry; other keys wait in the queue.
+TEST_F(KeyboardTest, ABreakWhileBusyEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    bool ends;
+  } const kCases[] = {
+      // The keys of a case that ends stay queued: it comes last.
+      {"keys alone", {"ab", kF1}, false},
+      {"Ctrl+Break", {kCtrlBreak}, true},
+      {"Ctrl+C typed after keys", {"ab\x03"}, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    screen_.ClearScreen();
+    screen_.PrintLine("PLEASE WAIT.");
+    Script(c.keys);
+    bool ended = false;
+    try {
+      while (!host_.script_empty()) keyboard_.AttendWhileBusy();
+    } catch (const console::ProgramEnd& end) {
+      ended = true;
+      EXPECT_EQ(end.status, 0);
+      EXPECT_EQ(Rows(screen_, 1, 3), "PLEASE WAIT.\n\n*Break*");
+    }
+    EXPECT_EQ(ended, c.ends);
+    if (!c.ends) {
+      EXPECT_EQ(keyboard_.WaitForAnyKey(), "a");
+      EXPECT_EQ(keyboard_.WaitForAnyKey(), "b");
+      EXPECT_EQ(keyboard_.WaitForAnyKey(), kF1);
+    }
   }
 }
 

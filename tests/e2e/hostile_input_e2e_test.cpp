@@ -210,6 +210,22 @@ TEST(HostileInputE2eTest, EndingSignalsAndAHangUpDuringALongLoadEndTheGameByThem
   }
 }
 
+// Ctrl+C during a long load is the break, as in the line entry that follows
+// the load: the game ends with "*Break*" under the loading lines, without
+// waiting for the read to end.
+TEST(HostileInputE2eTest, CtrlCDuringALongLoadEndsTheGameWithBreak) {
+  TerminalSession session;
+  MakeALongEmptyWordFile(session);
+  ConfirmName(session);
+  ASSERT_TRUE(session.WaitFor("PLEASE WAIT."));
+  session.Send("\x03");
+  EXPECT_EQ(session.WaitForExit(kLongLoadEnd), ExitedWith(0));
+  EXPECT_EQ(session.screen().Rows(1, 6),
+            "\nMAKING THE WORD LIST READY.\nPLEASE WAIT.\n\n*Break*\n");
+  EXPECT_TRUE(session.screen().cursor_visible());
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
 // A suspend during a long load stops the game with the terminal handed
 // back; going on redraws the loading screen and the load goes on.
 TEST(HostileInputE2eTest, ASuspendDuringALongLoadStopsTheGameAtOnce) {
