@@ -202,7 +202,9 @@ TEST(BrowserKeysTest, LeaveTheBrowsersShortcutsAndTakeTheRest) {
 
 // Caps Lock on the keyboard turns no letter: a letter key gives a small
 // letter, and with Shift a capital, as with Caps Lock off, whichever case the
-// system reports; the game turns the case itself. Other keys are untouched.
+// system reports, for the code page's letters as for ASCII's; the game turns
+// the case itself. Other keys are untouched. Text from an input method comes
+// with Caps Lock alone, so an auto-capitalised word arrives small.
 TEST(BrowserKeysTest, TakeALettersCaseFromShiftAloneWhateverCapsLock) {
   constexpr unsigned kCapsLock = modifier::kCapsLock;
   struct Case {
@@ -213,13 +215,23 @@ TEST(BrowserKeysTest, TakeALettersCaseFromShiftAloneWhateverCapsLock) {
     std::string text;
   } const kCases[] = {
       {"a letter", "Q", "KeyQ", kCapsLock, "q"},
+      {"an input method's capitalised word, letter by letter", "M", "", kCapsLock, "m"},
       {"a letter with Shift, which some systems report small", "q", "KeyQ", kCapsLock | kShift,
        "Q"},
       {"a letter with Shift, which others report as a capital", "Q", "KeyQ", kCapsLock | kShift,
        "Q"},
       {"a digit", "7", "Digit7", kCapsLock, "7"},
       {"punctuation with Shift", "?", "Slash", kCapsLock | kShift, "?"},
-      {"a code page letter, which has no case here", "\xc3\x89", "KeyE", kCapsLock, "\x90"},
+      {"a code page letter", "\xc3\x84", "Quote", kCapsLock, "\x84"},
+      {"a code page letter with Shift, reported small", "\xc3\xa4", "Quote", kCapsLock | kShift,
+       "\x8e"},
+      {"a code page letter with Shift, reported as a capital", "\xc3\x89", "KeyE",
+       kCapsLock | kShift, "\x90"},
+      {"a letter whose capital the code page lacks", "\xc3\x82", "KeyA", kCapsLock, "\x83"},
+      {"y with diaeresis, whose capital lies apart", "\xc5\xb8", "KeyY", kCapsLock, "\x98"},
+      {"a Greek letter", "\xce\xa3", "KeyS", kCapsLock, "\xe5"},
+      {"a sign among the small letters, with Shift", "\xc3\xb7", "Slash", kCapsLock | kShift,
+       "\xf6"},
       {"Ctrl with a letter", "C", "KeyC", kCapsLock | kCtrl, "\x03"},
       {"Alt with a letter", "X", "KeyX", kCapsLock | kAlt, ExtendedKey(45)},
       {"Enter", "Enter", "Enter", kCapsLock, "\r"},

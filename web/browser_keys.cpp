@@ -151,13 +151,52 @@ KeyAction CharacterAction(int32_t character) {
   return action;
 }
 
+// The letters that have a case, as runs of capitals each with its small
+// letter a fixed distance away: ASCII's, and those of the blocks the code
+// page takes its letters from (Latin-1 but for the multiplication sign, and
+// Greek), which holds every letter of the code page that has a case.
+struct CaseRun {
+  char32_t first_capital;
+  char32_t last_capital;
+  int32_t to_small;  // the small letter's code less the capital's
+};
+
+constexpr CaseRun kCaseRuns[] = {
+    // clang-format off
+    {U'A', U'Z', 0x20},
+    {U'\u00C0', U'\u00D6', 0x20},
+    {U'\u00D8', U'\u00DE', 0x20},
+    {U'\u0178', U'\u0178', -0x79},  // Y with diaeresis, whose small letter is Latin-1's last
+    {U'\u0391', U'\u03A1', 0x20},
+    {U'\u03A3', U'\u03A9', 0x20},
+    // clang-format on
+};
+
+bool IsCapitalOf(const CaseRun& run, int32_t character) {
+  const auto capital = static_cast<char32_t>(character);
+  return capital >= run.first_capital && capital <= run.last_capital;
+}
+
+int32_t SmallLetterOf(int32_t character) {
+  for (const CaseRun& run : kCaseRuns) {
+    if (IsCapitalOf(run, character)) return character + run.to_small;
+  }
+  return character;
+}
+
+int32_t CapitalOf(int32_t character) {
+  for (const CaseRun& run : kCaseRuns) {
+    if (IsCapitalOf(run, character - run.to_small)) return character - run.to_small;
+  }
+  return character;
+}
+
 // The character as the key gives it without Caps Lock: a letter small, or a
-// capital with Shift. The game turns the case itself, as its own Caps Lock,
-// so the keyboard's must not turn it first.
+// capital with Shift, every letter that has a case. The game turns the case
+// itself, as its own Caps Lock, so the keyboard's must not turn it first.
 int32_t WithoutCapsLock(int32_t character, unsigned modifiers) {
-  if (!(modifiers & modifier::kCapsLock) || character < 0 || character >= 0x80) return character;
-  const auto c = static_cast<char>(character);
-  return (modifiers & modifier::kShift) ? console::ascii::ToUpper(c) : console::ascii::ToLower(c);
+  if (!(modifiers & modifier::kCapsLock) || character < 0) return character;
+  return (modifiers & modifier::kShift) ? CapitalOf(character) : SmallLetterOf(character);
 }
 
 }  // namespace

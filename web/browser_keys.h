@@ -14,7 +14,10 @@ constexpr unsigned kShift = 1;
 constexpr unsigned kCtrl = 2;
 constexpr unsigned kAlt = 4;
 constexpr unsigned kMeta = 8;
-// Not held but locked: the keyboard's Caps Lock is on.
+// Not held but locked: the keyboard's Caps Lock is on. Text that an input
+// method or an on-screen keyboard types comes with this bit alone: it says
+// nothing of Shift, and a phone's keyboard capitalises words by itself, so
+// its letters are taken as a keyboard's under Caps Lock without Shift.
 constexpr unsigned kCapsLock = 16;
 }  // namespace modifier
 
@@ -31,8 +34,9 @@ struct KeyAction {
 // so both hosts hand the console the same keys. Keys the game gets, and
 // keys that would only scroll or navigate the page, keep no default; the
 // browser's own shortcuts (reload, close, zoom, paste) keep theirs. A
-// letter key takes its case from Shift alone, whatever the keyboard's Caps
-// Lock: the game sets its own lock state and turns the case itself. Pure.
+// letter takes its case from Shift alone, whatever the keyboard's Caps Lock,
+// every letter that has a case (ä as well as a): the game sets its own lock
+// state and turns the case itself. Pure.
 KeyAction ActionOfKey(std::string_view key, std::string_view code, unsigned modifiers);
 
 // The DOM key names that the table answers by name (the function keys,

@@ -10,6 +10,13 @@ import { kLongestLine, kModifier } from './program.js';
 // more characters of a line than line entry keeps (kLongestLine): the rest
 // would only be refused, key by key.
 
+// Text that an input method or an on-screen keyboard types says nothing of
+// Shift, and a phone's keyboard capitalises a word by itself: the key table
+// takes its characters as keys pressed under Caps Lock without Shift, whose
+// letters come as a keyboard's do without Shift. Pasted text goes as typed
+// characters, as a terminal pastes.
+const kTypedTextModifiers = kModifier.capsLock;
+
 // Gives the key table's answer for a key to the game: the break, or the
 // key's text; an answer of nothing (null, or no text) gives nothing.
 export function actOn(action, { onKey, onBreak }) {
@@ -59,6 +66,13 @@ export class KeyInput {
     window.addEventListener('keydown', (event) => this.keyDown(event));
     window.addEventListener('paste', (event) => this.paste(event));
     textInput.addEventListener('beforeinput', (event) => this.beforeInput(event));
+    // What an input method is composing, as it stands typed into the game:
+    // each character, and whether it gave the game a key.
+    this.composed = [];
+    textInput.addEventListener('compositionstart', () => {
+      this.composed = [];
+    });
+    textInput.addEventListener('compositionupdate', (event) => this.compose(event.data ?? ''));
     textInput.addEventListener('compositionend', (event) => this.compositionEnd(event));
     textInput.addEventListener('input', (event) => {
       if (!event.isComposing) textInput.value = '';
@@ -105,7 +119,7 @@ export class KeyInput {
     switch (event.inputType) {
       case 'insertText':
       case 'insertReplacementText':
-        if (event.data) this.typeText(event.data);
+        if (event.data) this.typeText(event.data, kTypedTextModifiers);
         break;
       case 'insertLineBreak':
       case 'insertParagraph':
@@ -115,21 +129,41 @@ export class KeyInput {
         this.typeKey('Backspace');
         break;
       case 'insertCompositionText':
-        return; // the input method's text arrives whole at its end
+      case 'insertFromComposition':
+        return; // the composition's own events type it
       default:
         break;
     }
     event.preventDefault();
   }
 
+  // The input method's text as it stands, shown in the game as it is
+  // composed and corrected, as a terminal on a phone shows it: the
+  // characters from the first that changed are taken back with Backspace,
+  // and the new ones typed, up to what one line entry takes.
+  compose(text) {
+    const next = Array.from(text).slice(0, kLongestLine);
+    let same = 0;
+    while (same < next.length && same < this.composed.length && this.composed[same].character === next[same]) same++;
+    for (const { typed } of this.composed.splice(same).reverse()) {
+      if (typed) this.typeKey('Backspace');
+    }
+    for (const character of next.slice(same)) {
+      this.composed.push({ character, typed: this.typeKey(character, kTypedTextModifiers) });
+    }
+  }
+
+  // The composition ends with its text as the input method leaves it
+  // (none when it was given up), which stays typed.
   compositionEnd(event) {
-    if (event.data) this.typeText(event.data);
+    this.compose(event.data ?? '');
+    this.composed = [];
     this.textInput.value = '';
   }
 
-  // Types each character of `text` as its key, up to what one line entry
-  // takes: a line end is Enter, and ends what is typed.
-  typeText(text) {
+  // Types each character of `text` as its key, under `modifiers`, up to
+  // what one line entry takes: a line end is Enter, and ends what is typed.
+  typeText(text, modifiers = 0) {
     let count = 0;
     for (const character of text) {
       if (character === '\n' || character === '\r') {
@@ -137,12 +171,16 @@ export class KeyInput {
         return;
       }
       if (count++ === kLongestLine) return;
-      this.typeKey(character === '\t' ? 'Tab' : character);
+      this.typeKey(character === '\t' ? 'Tab' : character, modifiers);
     }
   }
 
-  typeKey(key) {
-    const action = this.mapKey(key, '', 0);
+  // Gives the game `key` as the key table has it under `modifiers`; tells
+  // whether that is a key of the game's (held for it, while the game
+  // loads), not one the table leaves to the browser.
+  typeKey(key, modifiers = 0) {
+    const action = this.mapKey(key, '', modifiers);
     if (action && action.text.length > 0) this.onKey(action.text);
+    return action !== null && !action.keepDefault;
   }
 }
