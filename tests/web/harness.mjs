@@ -113,13 +113,14 @@ function holdPage(url, holdMs) {
 export class WebGame {
   // `pageDir` is the folder served, `holdPageMs` holds back the end of the
   // page (see serve); `context` adds to the browser context's options (a
-  // phone's viewport, touch, reduced motion).
-  static async launch({ pageDir = kPageDir, context = {}, holdPageMs = 0 } = {}) {
+  // phone's viewport, touch, reduced motion), `launch` to the browser's
+  // (scroll bars shown, as a desktop shows them).
+  static async launch({ pageDir = kPageDir, context = {}, holdPageMs = 0, launch = {} } = {}) {
     const game = new WebGame();
     game.servers = [await servePage(pageDir)];
     if (holdPageMs) game.servers.push(await holdPage(game.servers[0].url, holdPageMs));
     game.url = game.servers.at(-1).url;
-    game.browser = await chromium.launch({ executablePath: kChromium });
+    game.browser = await chromium.launch({ executablePath: kChromium, ...launch });
     game.page = await game.browser.newPage({ viewport: { width: 800, height: 500 }, deviceScaleFactor: 1, ...context });
     // Uncaught errors, and whatever the page's content security policy
     // refused, which the browser reports on the console.

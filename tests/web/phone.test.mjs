@@ -38,7 +38,7 @@ test('the screen fits a phone held sideways, in the palette, with the keys besid
     };
   });
   assert.deepEqual(layout.buttons.map((button) => button.name),
-    ['Esc', 'Left', 'Right', 'Ins', 'Del', 'End', 'Ctrl+End', 'Ctrl+Break']);
+    ['Esc', 'Left', 'Right', 'Ins', 'Del', 'End', 'Ctrl+End']);
   const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= layout.width && box.bottom <= layout.height;
   for (const button of layout.buttons) {
     assert.ok(button.width >= kFingerPx && button.height >= kFingerPx, `${button.name} is finger-sized`);
@@ -116,6 +116,139 @@ test('the on-screen keyboard types and the buttons edit the line and break', asy
   await tap('Ctrl+End');
   assert.equal(await line(), ' JO');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'key-input', 'the keyboard stays up');
+  // The break button asks once; anything else tapped meanwhile takes the
+  // question back.
   await tap('Ctrl+Break');
+  assert.equal((await game.screen()).ended, null, 'one tap asks');
+  await tap('End');
+  assert.equal(await line(), ' JO');
+  await tap('Ctrl+Break');
+  assert.equal((await game.screen()).ended, null, 'one tap after another key asks again');
+  await tap('Tap again to stop the game');
   assert.notEqual((await game.screen()).ended, null);
+  assert.equal(await page.getByRole('button', { name: 'Ctrl+Break', exact: true }).isDisabled(), true);
+});
+
+// The break ends a game where a line is typed: its button stands apart
+// from the keys that edit the line, below them with room between, where
+// no finger aiming at them lands on it.
+test('the break button stands apart from the editing keys', async () => {
+  await game.open();
+  const { breakButton, keys } = await game.page.evaluate(() => ({
+    breakButton: document.getElementById('break-button').getBoundingClientRect().toJSON(),
+    keys: Array.from(document.querySelectorAll('#touch-keys button'), (key) => key.getBoundingClientRect().toJSON()),
+  }));
+  const kApartPx = 12;
+  for (const key of keys) {
+    const gap = Math.max(breakButton.top - key.bottom, key.top - breakButton.bottom,
+      breakButton.left - key.right, key.left - breakButton.right);
+    assert.ok(gap >= kApartPx, `${gap} pixels from a key`);
+  }
+  assert.equal(await game.page.locator('#touch-keys #break-button').count(), 0);
+});
+
+// An Android keyboard with suggestions holds a word as composing text until
+// space or Enter, corrects it as the player goes, and capitalises a word's
+// first letter by itself. The composing text shows in the game as it is
+// typed and corrected, and the capitalised answer comes as the game's
+// capitals, so it is marked right.
+test('composing text shows as it is typed and corrected, and an auto-capitalised answer is right', async () => {
+  await game.open();
+  const page = game.page;
+  await page.tap('#screen-area');
+  const inputMethod = await page.context().newCDPSession(page);
+  const compose = async (text) => {
+    await inputMethod.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+    await game.idle();
+  };
+  const commit = async (text) => {
+    await inputMethod.send('Input.insertText', { text });
+    await game.idle();
+  };
+  // The line typed from `column` (from 1) of `row` (from 0) on.
+  const typed = async (row, column) => (await game.screen()).rows[row].slice(column - 1).trimEnd();
+  await commit('x');
+  await commit(' ');
+  // [what the keyboard composes, the name line after it]
+  const name = [['P', 'P'], ['Pt', 'PT'], ['Pat', 'PAT'], ['', '']];
+  for (const [text, line] of name) {
+    await compose(text);
+    assert.equal(await typed(2, 2), line, `composing "${text}"`);
+  }
+  await compose('Pat');
+  await commit('Pat');
+  await page.keyboard.press('Enter');
+  await commit('y');
+  const { rows, cursor } = await game.screen();
+  assert.match(rows[19], /^TYPE THE WORD THAT IS SCRAMBLED ABOVE:/);
+  const answer = [['C', 'C'], ['Ce', 'CE'], ['Cel', 'CEL'], ['Celi', 'CELI'], ['Celing', 'CELING'],
+    ['Ceiling', 'CEILING']];
+  for (const [text, line] of answer) {
+    await compose(text);
+    assert.equal(await typed(19, cursor.col), line, `composing "${text}"`);
+  }
+  await commit('Ceiling');
+  assert.equal(await typed(19, cursor.col), 'CEILING', 'committed');
+  await page.keyboard.press('Enter');
+  assert.match((await game.screen()).rows[13], /THAT'S RIGHT!/);
+  assert.deepEqual(game.errors, []);
+});
+
+// Stands in for the visible part of the window (the visual viewport), which
+// here no on-screen keyboard can shrink: window.showOnly(height) leaves that
+// many pixels from the top visible, as a keyboard rising from the bottom
+// does, and null the whole window again.
+function fakeVisualViewport() {
+  const viewport = new EventTarget();
+  let height = null;
+  Object.defineProperties(viewport, {
+    offsetTop: { value: 0 },
+    offsetLeft: { value: 0 },
+    scale: { value: 1 },
+    width: { get: () => window.innerWidth },
+    height: { get: () => height ?? window.innerHeight },
+  });
+  Object.defineProperty(window, 'visualViewport', { value: viewport, configurable: true });
+  window.showOnly = (visible) => {
+    height = visible;
+    viewport.dispatchEvent(new Event('resize'));
+  };
+}
+
+// Held sideways, a phone's keyboard covers the screen's lower half, where the
+// scrambled word and the typed line stand: they stay in view above it, and
+// the hint to tap the screen for the keyboard goes while one is up.
+test('the scrambled word and the typed line stay in view above an on-screen keyboard', async () => {
+  const phone = await WebGame.launch({ context: kPhone });
+  try {
+    await phone.page.addInitScript(fakeVisualViewport);
+    await phone.open();
+    await phone.play('x pat{Enter}y');
+    const { rows, cursor } = await phone.screen();
+    const wordRow = rows.findIndex((row) => /║ +[A-Z]+ +║/.test(row)) + 1;
+    assert.ok(wordRow > 0, 'the scrambled word shows');
+    // [the visible height, whether a keyboard is up]
+    const kVisible = [[null, false], [300, true], [200, true], [160, true], [null, false]];
+    const unmoved = await phone.page.evaluate(() => document.getElementById('screen').getBoundingClientRect().top);
+    for (const [height, keyboardUp] of kVisible) {
+      const seen = await phone.page.evaluate(async ({ height, shown }) => {
+        window.showOnly(height);
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+        const box = document.getElementById('screen').getBoundingClientRect();
+        const rowHeight = box.height / 25;
+        const bottom = height ?? window.innerHeight;
+        const inView = (row) => box.top + (row - 1) * rowHeight >= 0 && box.top + row * rowHeight <= bottom;
+        const hint = document.getElementById('tap-hint');
+        return { top: box.top, word: inView(shown.word), line: inView(shown.line), hint: getComputedStyle(hint).visibility };
+      }, { height, shown: { word: wordRow, line: cursor.row } });
+      const name = `${height ?? 'all'} pixels visible`;
+      assert.ok(seen.word, `${name}: the scrambled word is in view`);
+      assert.ok(seen.line, `${name}: the typed line is in view`);
+      assert.equal(seen.hint, keyboardUp ? 'hidden' : 'visible', `${name}: the hint to tap the screen`);
+      if (!keyboardUp) assert.equal(seen.top, unmoved, `${name}: the screen stands where it stood`);
+    }
+    assert.deepEqual(phone.errors, []);
+  } finally {
+    await phone.close();
+  }
 });

@@ -12,7 +12,7 @@
 
 import { offerAutomation } from './automation.js';
 import { Display, nextPaint } from './display.js';
-import { kAllRows, kFrameSize } from './frame.js';
+import { cursorOf, kAllRows, kFrameSize, kRows } from './frame.js';
 import { compileOnce, fetchFile } from './game_run.js';
 import { Runs } from './game_runs.js';
 import { HeldKeys, browserKeeps } from './held_keys.js';
@@ -26,6 +26,7 @@ import { SavedGame } from './saved_game.js';
 import { ScreenReading } from './screen_reading.js';
 import { ScreenText } from './screen_text.js';
 import { Sound } from './sound.js';
+import { VisibleArea } from './visible_area.js';
 import { WordLists } from './word_lists.js';
 // The font's bytes, 16 per code, built into the page's script in base64.
 import fontBase64 from '../fonts/unifont-cp437-8x16.bin';
@@ -116,6 +117,7 @@ const wordLists = new WordLists({
   returnFocus: () => controls.focusGame(),
 });
 
+const visibleArea = new VisibleArea(page.area, page.canvas, kRows, () => cursorOf(runs.shownFrame()).row);
 const runs = new Runs({
   firstFrame,
   restoring: saved.restoring,
@@ -125,6 +127,7 @@ const runs = new Runs({
   newJournal: () => saved.newGame(),
   onFrame: (frame, changedRows) => {
     display.show(frame, changedRows);
+    visibleArea.follow();
     reading.changed(changedRows, runs.started);
   },
   onSound: (tone) => sound.play(tone),

@@ -3,6 +3,7 @@
 // (the game's keys, off once the program has ended), and Start again once
 // a game has ended. Keys go on to the game, not to the buttons.
 
+import { BreakButton } from './break_button.js';
 import { wireTouchKeys } from './touch_keys.js';
 
 export class PageControls {
@@ -10,6 +11,7 @@ export class PageControls {
   // restartButton, touchKeys}.
   constructor(parts) {
     this.parts = parts;
+    this.breakButton = null; // once wired
   }
 
   // Gives the keys to the game.
@@ -35,10 +37,7 @@ export class PageControls {
     if (!document.activeElement || document.activeElement === document.body) this.focusGame();
     parts.controls.classList.remove('unwired');
     wireTouchKeys(parts.touchKeys, keys);
-    parts.breakButton.addEventListener('click', () => {
-      keys.onBreak();
-      this.focusGame();
-    });
+    this.breakButton = new BreakButton(parts.breakButton, { onBreak: keys.onBreak, afterwards: () => this.focusGame() });
     parts.restartButton.addEventListener('click', () => {
       restart();
       this.focusGame();
@@ -59,6 +58,7 @@ export class PageControls {
   }
 
   enableGameKeys(enabled) {
-    for (const button of [this.parts.breakButton, ...this.parts.touchKeys.querySelectorAll('button')]) button.disabled = !enabled;
+    this.breakButton?.enable(enabled);
+    for (const button of this.parts.touchKeys.querySelectorAll('button')) button.disabled = !enabled;
   }
 }
