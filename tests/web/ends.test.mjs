@@ -47,6 +47,14 @@ async function screenChanges() {
   return false;
 }
 
+// How the element `selector` looks: its colours.
+function looks(selector) {
+  return game.page.$eval(selector, (element) => {
+    const { color, backgroundColor, borderColor } = getComputedStyle(element);
+    return { color, backgroundColor, borderColor };
+  });
+}
+
 // Ways a program ends with the cursor up at line entry, and the status each gives.
 const kEnds = [
   { how: 'the error report of a word list too short', list: sameWordList('SHORT', 20), script: 'x pat{Enter}y', status: 1 },
@@ -64,10 +72,13 @@ test('an ended program leaves a still screen, and its game keys off until the ne
     assert.ok(pictures.every((picture) => picture.equals(pictures[0])), `${how}: the screen still changes`);
     assert.equal(await game.page.isDisabled('#break-button'), true, how);
     assert.equal(await game.page.locator('#touch-keys button:not([disabled])').count(), 0, how);
+    const stopped = await looks('#break-button');
 
     await game.page.click('#restart-button');
     await game.play('x ');
     assert.equal(await game.page.isDisabled('#break-button'), false, how);
+    // What a stopped game's buttons no longer do, they look it.
+    assert.notDeepEqual(stopped, await looks('#break-button'), `${how}: the disabled break button looks it`);
     assert.ok(await screenChanges(), `${how}: the cursor no longer blinks after a new start`);
   }
   assert.deepEqual(game.errors, []);

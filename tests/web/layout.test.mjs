@@ -69,6 +69,7 @@ function layoutOf(page) {
         ...box(control),
       })).filter((control) => control.shown),
       turnHint: shown(document.getElementById('turn-hint')),
+      tapHint: shown(document.getElementById('tap-hint')),
     };
   });
 }
@@ -152,6 +153,7 @@ for (const [name, context] of kWindows) {
         assert.ok(control.width >= kFingerPx && control.height >= kFingerPx, `${control.name} is finger-sized`);
       }
       assert.equal(layout.turnHint, phone && layout.height > layout.width, 'the hint to turn the phone');
+      assert.equal(layout.tapHint, phone, 'the hint to tap the screen for the keyboard');
       assert.equal(await game.page.evaluate(() => window.layoutShift), 0, 'layout shift');
       assert.equal((await game.page.evaluate(() => [...window.screenBoxes])).length, 1, 'the screen keeps its place');
 
@@ -226,5 +228,55 @@ test('the screen follows a change of the device pixel ratio alone', async () => 
     assertFits(layout, 'at the new ratio');
   } finally {
     await game.close();
+  }
+});
+
+// At a high zoom the line of controls under the screen is longer than the
+// window. Its scroll bar, which a mouse can take, brings each of its parts
+// within reach: clicked at the line's end, it moves the line along until the
+// part shows where a click lands on it. The browser shows scroll bars here,
+// as a desktop does.
+test('at 200 % and 400 % zoom a mouse reaches every control under the screen', async () => {
+  const kZoomed = [
+    ['1000 x 600 at 200 %', { viewport: { width: 500, height: 300 }, deviceScaleFactor: 2 }],
+    ['1280 x 1024 at 400 %', { viewport: { width: 320, height: 256 }, deviceScaleFactor: 4 }],
+  ];
+  const kParts = ['word-list-name', 'random-deal-label', 'restored-note'];
+  const kMostClicks = 100;
+  for (const [name, context] of kZoomed) {
+    const game = await WebGame.launch({ context, launch: { ignoreDefaultArgs: ['--hide-scrollbars'] } });
+    try {
+      await game.open();
+      await game.play('x pa');
+      await game.page.reload(); // the game comes back, and the note says so
+      await game.idle();
+      const page = game.page;
+      const bar = await page.evaluate(() => {
+        const line = document.getElementById('page-controls');
+        const box = line.getBoundingClientRect();
+        return { right: box.right, bottom: box.bottom, scrollBar: line.offsetHeight - line.clientHeight };
+      });
+      assert.ok(bar.scrollBar > 0, `${name}: the line has a scroll bar`);
+      // Where a click on the scroll bar moves the line towards its end.
+      const along = { x: bar.right - bar.scrollBar / 2, y: bar.bottom - bar.scrollBar / 2 };
+      for (const part of kParts) {
+        const reached = async () => page.evaluate((id) => {
+          const element = document.getElementById(id);
+          const box = element.getBoundingClientRect();
+          const x = box.left + box.width / 2;
+          const y = box.top + box.height / 2;
+          return x >= 0 && x < window.innerWidth && element.contains(document.elementFromPoint(x, y));
+        }, part);
+        let clicks = 0;
+        while (!(await reached()) && clicks++ < kMostClicks) await page.mouse.click(along.x, along.y);
+        assert.ok(await reached(), `${name}: a mouse reaches ${part}`);
+      }
+      const box = await page.locator('#random-deal').boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      assert.equal(await page.isChecked('#random-deal'), true, `${name}: Random deal is clicked`);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
   }
 });
