@@ -19,11 +19,14 @@ export const kTop = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const kPageDir = process.env.ANAGRAMOPHONE_PAGE_DIR ?? path.join(kTop, 'build-web/page');
 const kOracle = process.env.ANAGRAMOPHONE_ORACLE ?? path.join(kTop, 'build-test/tests/screen_oracle');
 export const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM ?? '/usr/lib/chromium/chromium';
+// Where the build keeps the program beside the page; an installed page has
+// none beside it, and takes the build's from the same source.
+const kProgramDir = process.env.ANAGRAMOPHONE_PROGRAM_DIR ?? path.join(kPageDir, '../program');
 // The program's constants as the build recorded them for the page
 // (web/page/js/program.js): a page that runs the page's modules from their
 // sources defines them as ANAGRAMOPHONE_CONSTANTS first.
 export function programConstants() {
-  const record = path.join(kPageDir, '../program/first_screen.json');
+  const record = path.join(kProgramDir, 'first_screen.json');
   return JSON.parse(fs.readFileSync(record, 'utf8')).constants;
 }
 
@@ -265,7 +268,7 @@ export function wordFileReading(bytes) {
 // with the program; returns the Unicode character of every code, as the
 // build recorded them.
 export function loadProgramInNode() {
-  const program = path.join(kPageDir, '../program');
+  const program = kProgramDir;
   globalThis.window = globalThis;
   window.anagramophoneCompiling = WebAssembly.compile(fs.readFileSync(path.join(program, 'anagramophone.wasm')));
   vm.runInThisContext(fs.readFileSync(path.join(program, 'anagramophone.js'), 'utf8'));
