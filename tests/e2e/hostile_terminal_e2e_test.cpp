@@ -281,20 +281,44 @@ TEST(HostileTerminalE2eTest, TheEndWhileOutputIsStoppedByFlowControlHandsTheTerm
   }
 }
 
-// A program stuck (here stopped outright) with an ending signal waiting is
-// sent a second one: the second restores the terminal from its handler and
-// ends the program by itself, once the program runs at all.
+// A second ending signal while the program is stuck on the first still ends
+// it, by the second, from the signal's handler, with the terminal given
+// back: stopped outright, the two come together once it runs again;
+// handing back a terminal that takes no output, the second comes during the
+// half second it waits for the terminal.
 TEST(HostileTerminalE2eTest, ASecondEndingSignalWhileTheProgramIsStuckStillEndsIt) {
-  TerminalSession session(25, 80, {"LANG=C"});
-  ReachWait(session, 2);
-  session.Signal(SIGSTOP);
-  // Handled in the order of their numbers: SIGHUP first, then SIGTERM.
-  session.Signal(SIGTERM);
-  session.Signal(SIGHUP);
-  session.Signal(SIGCONT);
-  EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
-  EXPECT_TRUE(session.SettingsRestored());
-  ExpectTheTerminalHandedBack(session);
+  struct Case {
+    const char* name;
+    void (*act)(TerminalSession& session);
+    ExitStatus status;
+  } const kCases[] = {
+      {"stopped outright",
+       [](TerminalSession& s) {
+         s.Signal(SIGSTOP);
+         // Handled in the order of their numbers: SIGHUP first.
+         s.Signal(SIGTERM);
+         s.Signal(SIGHUP);
+         s.Signal(SIGCONT);
+       },
+       KilledBy(SIGTERM)},
+      {"handing back a terminal that takes no output",
+       [](TerminalSession& s) {
+         StopReadingAndFlood(s);
+         s.Signal(SIGTERM);
+         usleep(100'000);
+         s.Signal(SIGHUP);
+       },
+       KilledBy(SIGHUP)},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session(25, 80, {"LANG=C"});
+    ReachWait(session, 2);
+    test.act(session);
+    EXPECT_EQ(session.WaitForExitUnread(5000ms), test.status);
+    EXPECT_TRUE(session.SettingsRestored());
+    ExpectTheTerminalHandedBack(session);
+  }
 }
 
 // Started with hang-ups ignored (as nohup starts a program), the game keeps
