@@ -220,58 +220,47 @@ void ExpectTheTerminalHandedBack(TerminalSession& session) {
 }
 
 // However the program ends while the terminal takes no output, the bytes
-// that give the terminal back reach it: what it has not read is dropped.
+// that give the terminal back reach it: a terminal that stopped reading has
+// what it has not read dropped; output that flow control stopped (XOFF,
+// Scroll Lock) is restarted, and then an end that writes a last line shows
+// it.
 TEST(HostileTerminalE2eTest, TheEndWhileTheTerminalTakesNoOutputHandsItBackWhole) {
+  enum How { kFlooded, kStoppedByFlowControl };
   struct Case {
     const char* name;
+    How how;
     size_t wait;
     void (*act)(TerminalSession& session);
     ExitStatus status;
     const char* lang;
+    const char* last_line;
   } const kCases[] = {
-      {"SIGTERM", 4, [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM), "C"},
-      {"SIGTERM, UTF-8", 4, [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM),
-       "C.UTF-8"},
-      {"Ctrl+C", 2, [](TerminalSession& s) { s.Send("\x03"); }, ExitedWith(0), "C"},
-      {"the menu's 2", 7, [](TerminalSession& s) { s.Send("2"); }, ExitedWith(0), "C"},
+      {"SIGTERM", kFlooded, 4, [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM),
+       "C", ""},
+      {"SIGTERM, UTF-8", kFlooded, 4, [](TerminalSession& s) { s.Signal(SIGTERM); },
+       KilledBy(SIGTERM), "C.UTF-8", ""},
+      {"Ctrl+C", kFlooded, 2, [](TerminalSession& s) { s.Send("\x03"); }, ExitedWith(0), "C", ""},
+      {"the menu's 2", kFlooded, 7, [](TerminalSession& s) { s.Send("2"); }, ExitedWith(0), "C",
+       ""},
+      {"SIGTERM, flow control", kStoppedByFlowControl, 4,
+       [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM), "C", ""},
+      {"SIGHUP, flow control", kStoppedByFlowControl, 2,
+       [](TerminalSession& s) { s.Signal(SIGHUP); }, KilledBy(SIGHUP), "C", ""},
+      {"Ctrl+C, flow control", kStoppedByFlowControl, 2, [](TerminalSession& s) { s.Send("\x03"); },
+       ExitedWith(0), "C", "*Break*"},
+      {"the menu's 2, flow control", kStoppedByFlowControl, 7,
+       [](TerminalSession& s) { s.Send("2"); }, ExitedWith(0), "C", ""},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
     TerminalSession session(25, 80, {std::string("LANG=") + test.lang});
     ReachWait(session, test.wait);
-    StopReadingAndFlood(session);
-    test.act(session);
-    EXPECT_EQ(session.WaitForExitUnread(5000ms), test.status);
-    EXPECT_TRUE(session.SettingsRestored());
-    ExpectTheTerminalHandedBack(session);
-  }
-}
-
-// However the program ends while flow control has stopped the terminal's
-// output (XOFF, Scroll Lock), the output is restarted and what hands the
-// terminal back reaches it; an end that writes a last line shows it.
-TEST(HostileTerminalE2eTest, TheEndWhileOutputIsStoppedByFlowControlHandsTheTerminalBack) {
-  struct Case {
-    const char* name;
-    size_t wait;
-    void (*act)(TerminalSession& session);
-    ExitStatus status;
-    const char* last_line;
-  } const kCases[] = {
-      {"SIGTERM", 4, [](TerminalSession& s) { s.Signal(SIGTERM); }, KilledBy(SIGTERM), ""},
-      {"SIGHUP", 2, [](TerminalSession& s) { s.Signal(SIGHUP); }, KilledBy(SIGHUP), ""},
-      {"Ctrl+C", 2, [](TerminalSession& s) { s.Send("\x03"); }, ExitedWith(0), "*Break*"},
-      {"the menu's 2", 7, [](TerminalSession& s) { s.Send("2"); }, ExitedWith(0), ""},
-  };
-  for (const Case& test : kCases) {
-    SCOPED_TRACE(test.name);
-    TerminalSession session(25, 80, {"LANG=C"});
-    ReachWait(session, test.wait);
-    session.StopOutput();
+    if (test.how == kFlooded) StopReadingAndFlood(session);
+    else session.StopOutput();
     test.act(session);
     const std::optional<ExitStatus> status = session.WaitForExitUnread(5000ms);
     // Whatever the program left stopped is let go, to see what it sent.
-    session.RestartOutput();
+    if (test.how == kStoppedByFlowControl) session.RestartOutput();
     EXPECT_EQ(status, test.status);
     EXPECT_TRUE(session.SettingsRestored());
     ExpectTheTerminalHandedBack(session);
