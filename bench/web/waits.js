@@ -237,7 +237,15 @@ const pick = (visits, name, key) => median(visits.map((visit) => visit[name][key
 function printWaits(visits, options, deviceScale) {
   const { web, term, floor } = visits;
   const floorCpu = pick(floor, kBlinkingWait, 'browserCpu');
-  console.log(`\n| idle over ${options['idle-seconds']} s at device scale ${deviceScale}, median of ${options.rounds} rounds | web edition: main thread's tasks, ms per s | web terminal: main thread's tasks, ms per s | web / terminal | web edition: main thread's CPU, ms per s | web terminal: main thread's CPU, ms per s | web / terminal | web edition: paints | web edition: animation frames asked for | web edition: browser CPU, share of a core | web terminal: browser CPU, share of a core | web / terminal | small blinking page: browser CPU, share of a core | web / small blinking page |`);
+  const columns = [
+    `idle over ${options['idle-seconds']} s at device scale ${deviceScale}, median of ${options.rounds} rounds`,
+    "web edition: main thread's tasks, ms per s", "web terminal: main thread's tasks, ms per s", 'web / terminal',
+    "web edition: main thread's CPU, ms per s", "web terminal: main thread's CPU, ms per s", 'web / terminal',
+    'web edition: paints', 'web edition: animation frames asked for',
+    'web edition: browser CPU, share of a core', 'web terminal: browser CPU, share of a core', 'web / terminal',
+    'small blinking page: browser CPU, share of a core', 'web / small blinking page',
+  ];
+  console.log(`\n| ${columns.join(' | ')} |`);
   console.log('|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|');
   for (const { name } of kWaits) {
     const ours = pick(web, name, 'mainThreadMsPerS');

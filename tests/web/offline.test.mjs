@@ -24,6 +24,7 @@ after(async () => {
 // Puts a build in `served`: the built page, or (with `name`) the same page
 // marked as another build, less the file `dropped` if one is named, with its
 // service worker written as the build writes it.
+let builds = 0;
 function install(name, dropped) {
   fs.rmSync(served, { recursive: true, force: true });
   fs.cpSync(kPageDir, served, { recursive: true });
@@ -35,6 +36,11 @@ function install(name, dropped) {
   execFileSync('cmake', [`-DPAGE_DIR=${served}`, `-DPAGE_FILES=${files.join(',')}`,
     `-DTEMPLATE=${path.join(kTop, 'web/service_worker.js.in')}`,
     `-DOUTPUT=${path.join(served, 'sw.js')}`, '-P', path.join(kTop, 'web/service_worker.cmake')]);
+  // A server tells files apart by their size and time to the second, so two
+  // builds written within one second would look the same: date each later.
+  builds += 1;
+  const written = new Date(Date.now() + builds * 2000);
+  for (const file of [index, path.join(served, 'sw.js')]) fs.utimesSync(file, written, written);
 }
 
 // Asks the page until `probe` answers truthy; the page may reload meanwhile.
