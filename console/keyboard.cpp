@@ -65,25 +65,6 @@ constexpr uint8_t kUp = 30;
 constexpr uint8_t kDown = 31;
 }  // namespace typed
 
-// A key as the editor's table names it: a typed code, or the scan code of
-// a key without a character.
-struct EditorKey {
-  bool extended;
-  uint8_t code;
-  bool operator==(const EditorKey&) const = default;
-};
-
-constexpr EditorKey Typed(uint8_t code) { return {false, code}; }
-constexpr EditorKey Extended(uint8_t scan_code) { return {true, scan_code}; }
-
-// The key of the key text `key`; nothing for a text that is neither one
-// character nor a key without one.
-std::optional<EditorKey> EditorKeyOf(std::string_view key) {
-  if (key.size() == 2 && key[0] == '\0') return Extended(static_cast<uint8_t>(key[1]));
-  if (key.size() == 1) return Typed(static_cast<uint8_t>(key[0]));
-  return std::nullopt;
-}
-
 // ---------------------------------------------------------------------------
 // Screen cells that keep pointing at the same text while the screen scrolls.
 
@@ -149,7 +130,7 @@ class Keyboard::LineEditor {
   // One key the editor acts on, what it does, and whether it switches insert
   // mode off first.
   struct EditKey {
-    EditorKey key;
+    KeyProduct key;
     void (LineEditor::*act)();
     bool ends_insert;
   };
@@ -313,35 +294,35 @@ class Keyboard::LineEditor {
 // Keys not listed here: every other key without a character is refused,
 // every other typed code from 1 to 255 is stored.
 const Keyboard::LineEditor::EditKey Keyboard::LineEditor::kEditKeys[] = {
-    {Typed(keycode::kEnter), &LineEditor::Enter, true},
-    {Typed(keycode::kBreak), &LineEditor::Break, true},
-    {Extended(scan::kLeft), &LineEditor::MoveLeft, true},
-    {Typed(typed::kLeft), &LineEditor::MoveLeft, true},
-    {Extended(scan::kRight), &LineEditor::MoveRight, true},
-    {Typed(typed::kRight), &LineEditor::MoveRight, true},
-    {Extended(scan::kEnd), &LineEditor::MoveToEnd, true},
-    {Typed(typed::kEnd), &LineEditor::MoveToEnd, true},
-    {Extended(scan::kCtrlEnd), &LineEditor::CutToEnd, true},
-    {Typed(typed::kCtrlEnd), &LineEditor::CutToEnd, true},
-    {Typed(keycode::kEscape), &LineEditor::Clear, true},
-    {Extended(scan::kInsert), &LineEditor::ToggleInsert, false},
-    {Typed(typed::kInsert), &LineEditor::ToggleInsert, false},
-    {Typed(keycode::kBackspace), &LineEditor::Backspace, false},
-    {Extended(scan::kDelete), &LineEditor::Delete, false},
-    {Typed(keycode::kDelete), &LineEditor::Delete, false},
-    {Typed(keycode::kTab), &LineEditor::Tab, false},
-    {Extended(scan::kCtrlPageDown), &LineEditor::TypeSmiley, false},
-    {Typed(typed::kCtrlLeft), &LineEditor::Refuse, false},
-    {Typed(typed::kCtrlRight), &LineEditor::Refuse, false},
-    {Typed(typed::kCtrlEnter), &LineEditor::Refuse, false},
-    {Typed(typed::kHome), &LineEditor::Refuse, false},
-    {Typed(typed::kCtrlHome), &LineEditor::Refuse, false},
-    {Typed(typed::kUp), &LineEditor::Refuse, false},
-    {Typed(typed::kDown), &LineEditor::Refuse, false},
+    {Character(keycode::kEnter), &LineEditor::Enter, true},
+    {Character(keycode::kBreak), &LineEditor::Break, true},
+    {Scan(scan::kLeft), &LineEditor::MoveLeft, true},
+    {Character(typed::kLeft), &LineEditor::MoveLeft, true},
+    {Scan(scan::kRight), &LineEditor::MoveRight, true},
+    {Character(typed::kRight), &LineEditor::MoveRight, true},
+    {Scan(scan::kEnd), &LineEditor::MoveToEnd, true},
+    {Character(typed::kEnd), &LineEditor::MoveToEnd, true},
+    {Scan(scan::kCtrlEnd), &LineEditor::CutToEnd, true},
+    {Character(typed::kCtrlEnd), &LineEditor::CutToEnd, true},
+    {Character(keycode::kEscape), &LineEditor::Clear, true},
+    {Scan(scan::kInsert), &LineEditor::ToggleInsert, false},
+    {Character(typed::kInsert), &LineEditor::ToggleInsert, false},
+    {Character(keycode::kBackspace), &LineEditor::Backspace, false},
+    {Scan(scan::kDelete), &LineEditor::Delete, false},
+    {Character(keycode::kDelete), &LineEditor::Delete, false},
+    {Character(keycode::kTab), &LineEditor::Tab, false},
+    {Scan(scan::kCtrlPageDown), &LineEditor::TypeSmiley, false},
+    {Character(typed::kCtrlLeft), &LineEditor::Refuse, false},
+    {Character(typed::kCtrlRight), &LineEditor::Refuse, false},
+    {Character(typed::kCtrlEnter), &LineEditor::Refuse, false},
+    {Character(typed::kHome), &LineEditor::Refuse, false},
+    {Character(typed::kCtrlHome), &LineEditor::Refuse, false},
+    {Character(typed::kUp), &LineEditor::Refuse, false},
+    {Character(typed::kDown), &LineEditor::Refuse, false},
 };
 
 void Keyboard::LineEditor::Act(std::string_view key) {
-  const std::optional<EditorKey> editor_key = EditorKeyOf(key);
+  const std::optional<KeyProduct> editor_key = KeyProductOf(key);
   if (!editor_key) return Refuse();
   for (const EditKey& entry : kEditKeys) {
     if (entry.key != *editor_key) continue;
@@ -349,7 +330,7 @@ void Keyboard::LineEditor::Act(std::string_view key) {
     return (this->*entry.act)();
   }
   // Code 0 alone is no character.
-  if (editor_key->extended || editor_key->code == 0) return Refuse();
+  if (editor_key->scan || editor_key->code == 0) return Refuse();
   Type(editor_key->code);
 }
 

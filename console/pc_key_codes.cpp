@@ -12,6 +12,12 @@ std::string KeyTextOf(KeyProduct product) {
   return std::string(1, static_cast<char>(product.code));
 }
 
+std::optional<KeyProduct> KeyProductOf(std::string_view key_text) {
+  if (key_text.size() == 2 && key_text[0] == '\0') return Scan(static_cast<uint8_t>(key_text[1]));
+  if (key_text.size() == 1) return Character(static_cast<uint8_t>(key_text[0]));
+  return std::nullopt;
+}
+
 uint8_t AltScanCode(char key) {
   // Each row is a run of keys in keyboard order and the scan code of its first.
   struct AltRun {

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -22,6 +24,10 @@ constexpr KeyProduct kNoKey = Character(0);
 // The key text of `product`: one character, or code 0 and the scan code;
 // empty for no key.
 std::string KeyTextOf(KeyProduct product);
+
+// The key `key_text` stands for, as KeyTextOf writes it; nothing for a text
+// that is neither one character nor code 0 and a scan code.
+std::optional<KeyProduct> KeyProductOf(std::string_view key_text);
 
 // The keys of the PC keyboard that the hosts recognise by name (a
 // terminal's escape sequence, a browser's key name) rather than by the
