@@ -115,6 +115,8 @@ async function prepareAndPlay(file, script = kToFirstTurn) {
   await game.page.locator('#prepare-button').waitFor();
   const findings = await visibleText('#word-list-findings');
   await game.page.click('#prepare-button');
+  // Preparing runs the game's reader over the list first, which takes a while.
+  await game.page.locator('#word-list-prepared').waitFor({ state: 'visible' });
   const prepared = await visibleText('#word-list-prepared');
   // The keys go back to the game at once.
   assert.equal(await game.page.evaluate(() => document.activeElement.id), 'key-input');
@@ -153,9 +155,16 @@ test('UTF-8 letters the PC set has are mapped, and such a word can be answered',
   assert.match(prepared, /^Prepared: 2 words .* repeated .*; 2 words left out, which no answer could match: NA.VE €URO \("€" has no PC letter\); €URO \("€" has no PC letter\)\./);
   assert.equal(fs.readFileSync(saved, 'latin1').slice(0, 12), 'CAF\x90\r\nCAF\x90\r\n');
   assert.match(turn.rows[13], /║ {2}[CAFÉ]{4} +║/);
-  // As a keyboard with the letter types it: the game's Caps Lock gives the
-  // other letters as capitals.
-  await game.page.keyboard.insertText('cafÉ');
+  // As a keyboard with the letter types it, with Shift: the game's Caps Lock
+  // gives the other letters as capitals. Text from an input method says
+  // nothing of Shift, so it would bring É as a small letter.
+  await game.page.keyboard.type('caf');
+  await game.page.evaluate(() => {
+    const input = document.getElementById('key-input');
+    const init = { key: 'É', code: 'Quote', shiftKey: true, bubbles: true, cancelable: true };
+    input.dispatchEvent(new KeyboardEvent('keydown', init));
+    input.dispatchEvent(new KeyboardEvent('keyup', init));
+  });
   await game.page.keyboard.press('Enter');
   assert.match((await game.screen()).rows[13], /THAT'S RIGHT!/);
 });
