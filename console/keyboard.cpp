@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/ascii.h"
+#include "console/pc_letter_case.h"
 #include "console/program_end.h"
 
 namespace console {
@@ -342,7 +343,9 @@ Keyboard::Keyboard(Host& host, TextScreen& screen) : host_(host), screen_(screen
 std::string Keyboard::NextQueuedKey() {
   std::string key = std::move(queue_.front());
   queue_.pop_front();
-  if (letter_case_inverted_ && key.size() == 1) key[0] = ascii::SwapCase(key[0]);
+  if (letter_case_inverted_ && key.size() == 1) {
+    key[0] = static_cast<char>(SwapPcLetterCase(static_cast<uint8_t>(key[0])));
+  }
   return key;
 }
 

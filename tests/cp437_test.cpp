@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
+#include <cwctype>
 #include <string>
 #include <string_view>
 
 #include "console/ascii.h"
+#include "console/pc_letter_case.h"
 
 namespace {
 
@@ -73,6 +76,24 @@ TEST(Cp437Test, EveryCodeRoundTripsThroughItsUnicodeFormBarTheBlanks) {
   }
   EXPECT_EQ(glyphs::CodeOfUnicode(U'\u00A0'), 0xFF);
   EXPECT_EQ(glyphs::CodeOfUnicode(U'\u20AC'), -1);  // the euro sign is not in the set
+}
+
+// The other case of each letter, as the C library's Unicode tables have it:
+// a letter swaps with the letter of the code page that is its other case,
+// where the code page has both; every other code stays.
+TEST(Cp437Test, LetterCaseSwapsWithTheOtherCaseWhereTheCodePageHasBoth) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  for (int code = 0; code < 256; ++code) {
+    const auto unicode = static_cast<wint_t>(glyphs::GlyphOf(static_cast<uint8_t>(code)).unicode);
+    const wint_t upper = std::towupper(unicode);
+    const wint_t other = upper != unicode ? upper : std::towlower(unicode);
+    const int other_code =
+        other == unicode ? -1 : glyphs::CodeOfUnicode(static_cast<char32_t>(other));
+    SCOPED_TRACE("code " + std::to_string(code));
+    EXPECT_EQ(console::SwapPcLetterCase(static_cast<uint8_t>(code)),
+              other_code < 0 ? code : other_code);
+  }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

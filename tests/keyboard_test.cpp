@@ -177,18 +177,21 @@ TEST_F(KeyboardTest, WaitsForKeysNeverShowTheCursor) {
 }
 
 TEST_F(KeyboardTest, LocksInvertTheCaseOfLettersOnly) {
-  Script({"smIth1!", kHome});
+  // s m I t h 1 ! é É à ñ σ, as PC codes: à has no capital in the set.
+  const std::string typed = "smIth1!\x82\x90\x85\xA4\xE5";
+  Script({typed, kHome});
   EXPECT_FALSE(keyboard_.letter_case_inverted());
   keyboard_.SetKeyboardLocks();
   std::string keys;
-  for (int i = 0; i < 7; ++i) keys += keyboard_.WaitForAnyKey();
-  EXPECT_EQ(keys, "SMiTH1!");
+  for (size_t i = 0; i < typed.size(); ++i) keys += keyboard_.WaitForAnyKey();
+  EXPECT_EQ(keys, "SMiTH1!\x90\x82\x85\xA5\xE4");
   EXPECT_EQ(keyboard_.WaitForAnyKey(), kHome);
 }
 
 TEST_F(KeyboardTest, LocksApplyToLineEntry) {
   keyboard_.SetKeyboardLocks();
   EXPECT_EQ(Read({"smith\r"}), "SMITH");
+  EXPECT_EQ(Read({"caf\x82\r"}), "CAF\x90");
 }
 
 TEST_F(KeyboardTest, WaitForKeyDropsOtherKeys) {

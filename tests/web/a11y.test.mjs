@@ -177,8 +177,10 @@ test('every control is reached and left by keyboard; Tab keeps its meaning in a 
   const hint = game.page.locator('#keyboard-hint');
   assert.equal(await hint.isVisible(), true);
   assert.match(await hint.textContent(), /Shift\+Tab/);
-  // And how letter case goes: capitals without Shift, small letters with it.
-  assert.match(await game.page.locator('#case-hint').textContent(), /without Shift for capitals; Shift gives small letters/);
+  // And how letter case goes: capitals without Shift, small letters with
+  // it, and text typed with no key held in capitals.
+  assert.match(await game.page.locator('#case-hint').textContent(),
+    /^Capitals without Shift \(é as É\), small with it; pasted or phone text in capitals\.$/);
 });
 
 // The title, a line being typed, the end with its button to start again,

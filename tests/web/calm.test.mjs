@@ -269,7 +269,8 @@ test('pasted text is taken up to its first line end, and no further than line en
     // [pasted, the keys it stands for]
     [`pat\r\n${'more lines\n'.repeat(10000)}`, 'pat{Enter}'],
     [`pat\nnal`, 'pat{Enter}'],
-    [`${longLine}\r\nY`, 'Q'.repeat(255)],
+    // Pasted capitals come as the keys that type them without Shift.
+    [`${longLine}\r\nY`, 'q'.repeat(255)],
     ['pa\tt', 'pa{Tab}t'],
   ];
   for (const [pasted, keys] of cases) {

@@ -155,18 +155,64 @@ test('UTF-8 letters the PC set has are mapped, and such a word can be answered',
   assert.match(prepared, /^Prepared: 2 words .* repeated .*; 2 words left out, which no answer could match: NA.VE €URO \("€" has no PC letter\); €URO \("€" has no PC letter\)\./);
   assert.equal(fs.readFileSync(saved, 'latin1').slice(0, 12), 'CAF\x90\r\nCAF\x90\r\n');
   assert.match(turn.rows[13], /║ {2}[CAFÉ]{4} +║/);
-  // As a keyboard with the letter types it, with Shift: the game's Caps Lock
-  // gives the other letters as capitals. Text from an input method says
-  // nothing of Shift, so it would bring É as a small letter.
+});
+
+// Answers each of the game's turns with CAFÉ, as `ways` type it, and tells
+// what the game said of each answer.
+async function answerCafe(ways) {
+  const inputMethod = await game.page.context().newCDPSession(game.page);
+  const verdicts = [];
+  for (const [name, type] of ways) {
+    await type(inputMethod);
+    await game.idle();
+    await game.page.keyboard.press('Enter');
+    await game.idle();
+    verdicts.push([name, /THAT'S RIGHT!/.test((await game.screen()).rows[13])]);
+    await game.play(' ');
+  }
+  return verdicts;
+}
+
+// An input method composes a word and commits it.
+const composed = (text) => async (inputMethod) => {
+  await game.page.focus('#key-input');
+  await inputMethod.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+  await inputMethod.send('Input.insertText', { text });
+};
+
+// A desktop keyboard whose layout has the key é (a French one, where it is
+// the key 2), typed without Shift.
+const keyedWithoutShift = async () => {
   await game.page.keyboard.type('caf');
   await game.page.evaluate(() => {
     const input = document.getElementById('key-input');
-    const init = { key: 'É', code: 'Quote', shiftKey: true, bubbles: true, cancelable: true };
+    const init = { key: 'é', code: 'Digit2', bubbles: true, cancelable: true };
     input.dispatchEvent(new KeyboardEvent('keydown', init));
     input.dispatchEvent(new KeyboardEvent('keyup', init));
   });
-  await game.page.keyboard.press('Enter');
-  assert.match((await game.screen()).rows[13], /THAT'S RIGHT!/);
+};
+
+const pasted = (text) => async () => {
+  await game.page.evaluate((pastedText) => {
+    const clipboard = new DataTransfer();
+    clipboard.setData('text/plain', pastedText);
+    document.getElementById('key-input').dispatchEvent(new ClipboardEvent('paste', { clipboardData: clipboard, bubbles: true }));
+  }, text);
+};
+
+test('a word with É is answered right however it is typed: composed, pasted, or without Shift', async () => {
+  const file = listFile('cafe.txt', Buffer.from('café\nCAFÉ\n', 'utf8'));
+  const { screens: [turn] } = await prepareAndPlay(file);
+  assert.match(turn.rows[13], /║ {2}[CAFÉ]{4} +║/);
+  const ways = [
+    ['CAFÉ composed', composed('CAFÉ')],
+    ['café composed', composed('café')],
+    ['without Shift', keyedWithoutShift],
+    ['Café pasted', pasted('Café')],
+    ['CAFÉ pasted', pasted('CAFÉ')],
+  ];
+  assert.deepEqual(await answerCafe(ways), ways.map(([name]) => [name, true]));
+  assert.deepEqual(game.errors, []);
 });
 
 // The scrambled word of the first turn of each of `games` games, one after

@@ -10,11 +10,11 @@ import { kLongestLine, kModifier } from './program.js';
 // more characters of a line than line entry keeps (kLongestLine): the rest
 // would only be refused, key by key.
 
-// Text that an input method or an on-screen keyboard types says nothing of
-// Shift, and a phone's keyboard capitalises a word by itself: the key table
-// takes its characters as keys pressed under Caps Lock without Shift, whose
-// letters come as a keyboard's do without Shift. Pasted text goes as typed
-// characters, as a terminal pastes.
+// Text that arrives with no key held (from an input method, an on-screen
+// keyboard or a paste) says nothing of Shift, and a phone's keyboard
+// capitalises a word by itself: the key table takes its characters as keys
+// pressed under Caps Lock without Shift, whose letters come as a keyboard's
+// do without Shift, so that every letter reaches the game as its capital.
 const kTypedTextModifiers = kModifier.capsLock;
 
 // Gives the key table's answer for a key to the game: the break, or the
@@ -110,7 +110,7 @@ export class KeyInput {
     const text = event.clipboardData && event.clipboardData.getData('text/plain');
     if (!text) return;
     event.preventDefault();
-    this.typeText(text);
+    this.typeText(text, kTypedTextModifiers);
   }
 
   // What an on-screen keyboard types arrives here when its key events name
