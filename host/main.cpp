@@ -40,26 +40,19 @@ std::optional<uint32_t> DealStartFromClock() {
 }
 
 // Runs the game on the terminal described by `caps` and returns how it
-// ended; the terminal is restored when this returns or throws. With
-// `random`, every game's deal starts from the clock instead of the fixed
-// deal.
-console::ProgramEnd PlayOnTerminal(host::TerminalCapabilities caps, bool random) {
-  host::TerminalHost host(STDIN_FILENO, STDOUT_FILENO, std::move(caps));
+// ended; the terminal is restored when this returns or throws. Colours are
+// named to the terminal its own palette's way when the command line asks
+// for it, else as nearly the PC's as it shows them. With `random`, every
+// game's deal starts from the clock instead of the fixed deal.
+console::ProgramEnd PlayOnTerminal(host::TerminalCapabilities caps, const host::CommandLine& line) {
+  const host::ColourMode colours =
+      host::ChooseColourMode(host::ColourAbilitiesOf(caps), std::getenv, line.terminal_colours);
+  host::TerminalHost host(STDIN_FILENO, STDOUT_FILENO, std::move(caps), colours);
   console::Console console(host);
-  if (random) console.random.set_deal_start(DealStartFromClock);
+  if (line.random) console.random.set_deal_start(DealStartFromClock);
   const console::ProgramEnd end = console.Run(game::RunProgram);
   host.Restore();
   return end;
-}
-
-// The terminal's description with the way colours are named to it: the
-// terminal's own palette when the command line asks for it, else the PC's
-// colours as nearly as the terminal shows them.
-host::TerminalCapabilities WithColourMode(host::TerminalCapabilities caps,
-                                          const host::CommandLine& line) {
-  caps.colour_mode =
-      host::ChooseColourMode(caps.colour_abilities(), std::getenv, line.terminal_colours);
-  return caps;
 }
 
 // Moves to the installed word list's directory when the current one holds
@@ -136,7 +129,7 @@ int main(int argc, char** argv) {
     // The terminal's description is read before the game's state is laid
     // out on the stack, so that the description reader's large buffer and
     // the game's state take turns with the same stack pages.
-    end = PlayOnTerminal(WithColourMode(host::LoadDrawableTerminal(), line), line.random);
+    end = PlayOnTerminal(host::LoadDrawableTerminal(), line);
   } catch (const host::TerminalUnusable& error) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, error.what());
     return kStatusCannotStart;

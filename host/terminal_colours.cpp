@@ -17,12 +17,11 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // none, and one with this many shows the bright ones in bold.
 constexpr int kBrightColours = 8;
 
-// The fixed part of a 256-colour palette: a 6 x 6 x 6 cube from entry 16,
-// then 24 greys from entry 232.
-constexpr int kCubeFirst = 16;
-constexpr int kCubeSide = 6;
-constexpr int kGreyFirst = 232;
-constexpr int kPaletteEntries = 256;
+// The levels of the 256-colour cube (0, then 95 to 255 in steps of 40)
+// and its greys (8 to 238 in steps of 10).
+constexpr uint8_t k256ColourLevels[] = {0, 95, 135, 175, 215, 255};
+constexpr uint8_t k256ColourGreys[] = {8,   18,  28,  38,  48,  58,  68,  78,  88,  98,  108, 118,
+                                       128, 138, 148, 158, 168, 178, 188, 198, 208, 218, 228, 238};
 // The standard forms of a colour beyond the palette's 16, for terminals
 // whose description has no capability for them: "38;5;N" or "38;2;R;G;B"
 // for the foreground, 48 for the background, both in one sequence.
@@ -41,13 +40,6 @@ constexpr int kSgrExtendedForeground = 38;
 constexpr int kSgrIndexed = 5;
 constexpr std::string_view kSgrOpening = "\033[";
 constexpr char kSgrEnd = 'm';
-// The cube's levels: 0, then 95 to 255 in steps of 40.
-constexpr int kCubeFirstLevel = 55;
-constexpr int kCubeLevelStep = 40;
-// The greys: 8 to 238 in steps of 10.
-constexpr int kGreyFirstLevel = 8;
-constexpr int kGreyLevelStep = 10;
-
 // The values of COLORTERM by which terminals announce direct colour.
 constexpr std::string_view kDirectColourNames[] = {"truecolor", "24bit"};
 // Under a multiplexer that passes no direct colour, COLORTERM still tells
@@ -73,8 +65,6 @@ constexpr int kXtermDirectColourPatch = 331;
 constexpr const char* kXtermVersion = "XTERM_VERSION";
 // Set and not empty, the user asks programs for no colours.
 constexpr const char* kNoColour = "NO_COLOR";
-
-int CubeLevel(int step) { return step == 0 ? 0 : kCubeFirstLevel + kCubeLevelStep * step; }
 
 int SquaredDistance(Rgb a, Rgb b) {
   const int red = a.red - b.red;
@@ -197,23 +187,24 @@ bool NamesAnotherForeground(std::string_view sequence, int number) {
   return numbers && ForegroundOf(*numbers) != number;
 }
 
-Rgb CubeEntryColour(int index) {
-  if (index >= kGreyFirst) {
-    const auto level =
-        static_cast<uint8_t>(kGreyFirstLevel + kGreyLevelStep * (index - kGreyFirst));
+constexpr FixedPalette k256ColourPalette{16, k256ColourLevels, k256ColourGreys};
+
+Rgb FixedEntryColour(const FixedPalette& palette, int index) {
+  const int side = palette.side();
+  const int cube = index - palette.first;
+  if (cube >= side * side * side) {
+    const uint8_t level = palette.greys[cube - side * side * side];
     return {level, level, level};
   }
-  const int cube = index - kCubeFirst;
-  return {static_cast<uint8_t>(CubeLevel(cube / (kCubeSide * kCubeSide))),
-          static_cast<uint8_t>(CubeLevel(cube / kCubeSide % kCubeSide)),
-          static_cast<uint8_t>(CubeLevel(cube % kCubeSide))};
+  return {palette.levels[cube / (side * side)], palette.levels[cube / side % side],
+          palette.levels[cube % side]};
 }
 
-int NearestCubeEntry(Rgb colour) {
-  int nearest = kCubeFirst;
-  for (int index = kCubeFirst + 1; index < kPaletteEntries; ++index) {
-    if (SquaredDistance(CubeEntryColour(index), colour) <
-        SquaredDistance(CubeEntryColour(nearest), colour)) {
+int NearestFixedEntry(const FixedPalette& palette, Rgb colour) {
+  int nearest = palette.first;
+  for (int index = palette.first + 1; index < palette.end(); ++index) {
+    if (SquaredDistance(FixedEntryColour(palette, index), colour) <
+        SquaredDistance(FixedEntryColour(palette, nearest), colour)) {
       nearest = index;
     }
   }
@@ -224,7 +215,7 @@ int CubeEntryOfPc(int pc) {
   static const std::array<int, kPcColours> kEntries = [] {
     std::array<int, kPcColours> entries{};
     for (int colour = 0; colour < kPcColours; ++colour) {
-      entries[colour] = NearestCubeEntry(kPcPalette[colour]);
+      entries[colour] = NearestFixedEntry(k256ColourPalette, kPcPalette[colour]);
     }
     return entries;
   }();
@@ -243,11 +234,16 @@ ColourMode ChooseColourMode(const ColourAbilities& abilities, const EnvironmentL
     return ColourMode::kDirect;
   }
   if (const std::optional<ColourMode> mode = SelfNamedMode(environment)) return *mode;
-  return abilities.colours >= kPaletteEntries ? ColourMode::kCube : ColourMode::kPalette;
+  return abilities.colours >= k256ColourPalette.end() ? ColourMode::kCube : ColourMode::kPalette;
 }
 
-ColourWriter::ColourWriter(const TerminalCapabilities& caps)
-    : mode_(caps.colour_mode),
+ColourAbilities ColourAbilitiesOf(const TerminalCapabilities& caps) {
+  return {caps.colours, caps.direct_flag,
+          !caps.foreground_rgb.empty() && !caps.background_rgb.empty()};
+}
+
+ColourWriter::ColourWriter(const TerminalCapabilities& caps, ColourMode mode)
+    : mode_(mode),
       colours_(caps.colours),
       foreground_(caps.foreground),
       background_(caps.background),
@@ -300,7 +296,7 @@ void ColourWriter::AppendPalette(int foreground, int background, std::string& ou
 void ColourWriter::AppendCube(int foreground, int background, std::string& out) const {
   const int foreground_entry = CubeEntryOfPc(foreground);
   const int background_entry = CubeEntryOfPc(background);
-  if (colours_ >= kPaletteEntries && !foreground_.empty() && !background_.empty()) {
+  if (colours_ >= k256ColourPalette.end() && !foreground_.empty() && !background_.empty()) {
     PutCapability(out, FillCapability(foreground_, foreground_entry));
     PutCapability(out, FillCapability(background_, background_entry));
     return;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,14 +32,30 @@ constexpr int kPcColours = console::kPaletteColours;
 // The colours of the PC's text palette, by their numbers.
 inline constexpr const auto& kPcPalette = console::kPalette;
 
-// The colour a 256-colour terminal shows for entry `index` of its fixed
-// part (16-255): the 6 x 6 x 6 cube, then the 24 greys.
-Rgb CubeEntryColour(int index);
+// A terminal's fixed colours beyond the palette's 16, which themes leave
+// alone: a cube of red, green and blue from entry `first`, each side taking
+// the levels `levels`, then the greys `greys`, one entry each.
+struct FixedPalette {
+  int first;
+  std::span<const uint8_t> levels;
+  std::span<const uint8_t> greys;
 
-// The entry of the fixed part (16-255) nearest to `colour`.
-int NearestCubeEntry(Rgb colour);
+  int side() const { return static_cast<int>(levels.size()); }
+  // The entry after the last.
+  int end() const { return first + side() * side() * side() + static_cast<int>(greys.size()); }
+};
 
-// The entry of the fixed part nearest to PC colour `pc` (0-15).
+// The fixed part of a 256-colour terminal (16-255): the 6 x 6 x 6 cube,
+// then 24 greys.
+extern const FixedPalette k256ColourPalette;
+
+// The colour that entry `index` of `palette`'s fixed part shows.
+Rgb FixedEntryColour(const FixedPalette& palette, int index);
+
+// The entry of `palette`'s fixed part nearest to `colour`.
+int NearestFixedEntry(const FixedPalette& palette, Rgb colour);
+
+// The entry of the 256-colour fixed part nearest to PC colour `pc` (0-15).
 int CubeEntryOfPc(int pc);
 
 // The ANSI palette number (0-15) that stands for PC colour `pc` (0-15).
@@ -71,11 +88,14 @@ bool NamesAnotherForeground(std::string_view sequence, int number);
 
 struct TerminalCapabilities;
 
+// What the description `caps` tells of the terminal's colours.
+ColourAbilities ColourAbilitiesOf(const TerminalCapabilities& caps);
+
 // Names the PC's colours to a terminal in the mode chosen for it, with
 // what its description has for them.
 class ColourWriter {
  public:
-  explicit ColourWriter(const TerminalCapabilities& caps);
+  ColourWriter(const TerminalCapabilities& caps, ColourMode mode);
 
   // Appends what sets PC colour `foreground` (0-15) on PC colour
   // `background` (0-7), over plain attributes.

@@ -68,7 +68,8 @@ TerminalCapabilities LoadDrawableTerminal() {
   return std::move(*caps);
 }
 
-TerminalHost::TerminalHost(int input_fd, int output_fd, TerminalCapabilities caps)
+TerminalHost::TerminalHost(int input_fd, int output_fd, TerminalCapabilities caps,
+                           ColourMode colours)
     : input_fd_(input_fd),
       saved_(ReadSettings(input_fd)),
       output_(output_fd),
@@ -76,7 +77,7 @@ TerminalHost::TerminalHost(int input_fd, int output_fd, TerminalCapabilities cap
   int rows = 0;
   int columns = 0;
   ReadSize(rows, columns);
-  renderer_.emplace(std::move(caps), EnvironmentUsesUtf8(), rows, columns);
+  renderer_.emplace(std::move(caps), colours, EnvironmentUsesUtf8(), rows, columns);
   try {
     signals_.emplace(ReleaseForHandlers());
   } catch (const std::system_error& error) {

@@ -36,9 +36,10 @@ TerminalCapabilities LoadDrawableTerminal();
 class TerminalHost : public console::Host {
  public:
   // Takes over the terminal on `input_fd` and `output_fd`, described by
-  // `caps`: saves its settings, switches to raw mode, installs the signal
-  // handlers and clears the screen. Throws TerminalUnusable.
-  TerminalHost(int input_fd, int output_fd, TerminalCapabilities caps);
+  // `caps`, its colours named as `colours` chooses: saves its settings,
+  // switches to raw mode, installs the signal handlers and clears the
+  // screen. Throws TerminalUnusable.
+  TerminalHost(int input_fd, int output_fd, TerminalCapabilities caps, ColourMode colours);
   // Restores the terminal if Restore has not run.
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;

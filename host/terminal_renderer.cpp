@@ -29,10 +29,10 @@ constexpr int kStyleUnderline = 4;
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, bool utf8, int height,
-                                   int width)
+TerminalRenderer::TerminalRenderer(TerminalCapabilities capabilities, ColourMode colours, bool utf8,
+                                   int height, int width)
     : caps_(std::move(capabilities)),
-      colours_(caps_),
+      colours_(caps_, colours),
       utf8_(utf8),
       rows_(height),
       columns_(width) {}

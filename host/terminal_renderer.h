@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/text_screen.h"
+#include "host/terminal_colours.h"
 #include "host/terminfo.h"
 
 namespace host {
@@ -16,9 +17,11 @@ namespace host {
 // its glyph, never as its raw byte.
 class TerminalRenderer {
  public:
-  // `utf8` tells whether the terminal shows UTF-8; otherwise the line
-  // drawing set and ASCII stand-ins are used.
-  TerminalRenderer(TerminalCapabilities capabilities, bool utf8, int height, int width);
+  // `colours` is how colours are named to the terminal; `utf8` tells
+  // whether it shows UTF-8, otherwise the line drawing set and ASCII
+  // stand-ins are used.
+  TerminalRenderer(TerminalCapabilities capabilities, ColourMode colours, bool utf8, int height,
+                   int width);
 
   // The terminal's new size; the next frame redraws everything.
   void Resize(int height, int width);

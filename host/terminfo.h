@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/terminal_colours.h"
-
 namespace host {
 
 // The terminal capabilities the renderer draws with, copied out of the
@@ -39,9 +37,6 @@ struct TerminalCapabilities {
   bool auto_margins = false;      // am
   bool delays_wrap = false;       // xenl: the last column does not wrap at once
   bool erases_in_colour = false;  // bce: erasing fills with the background colour
-  // How colours are named to this terminal; not part of its description,
-  // but chosen from it, the environment and the player's wish.
-  ColourMode colour_mode = ColourMode::kPalette;
 
   // Loads the terminfo entry of terminal type `term` (TERM when null);
   // nothing when the type is unknown or there is no terminfo database.
@@ -50,10 +45,6 @@ struct TerminalCapabilities {
   // Tells whether the terminal can show the screen at all: it must be able
   // to place the cursor.
   bool CanDraw() const { return !move_cursor.empty(); }
-  // What the description tells of the terminal's colours.
-  ColourAbilities colour_abilities() const {
-    return {colours, direct_flag, !foreground_rgb.empty() && !background_rgb.empty()};
-  }
 };
 
 // Tells whether the parameterised capability `text` can be filled in with

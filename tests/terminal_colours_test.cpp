@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "host/terminfo.h"
 
@@ -131,8 +132,7 @@ TEST(TerminalColoursTest, KeepsTheEntrysOwnFormWhereItNamesThePalette) {
     SCOPED_TRACE(term);
     std::optional<host::TerminalCapabilities> caps = host::TerminalCapabilities::Load(term);
     ASSERT_TRUE(caps);
-    caps->colour_mode = ColourMode::kPalette;
-    const host::ColourWriter writer(*caps);
+    const host::ColourWriter writer(*caps, ColourMode::kPalette);
     for (int pc = 0; pc < host::kPcColours; ++pc) {
       SCOPED_TRACE("PC colour " + std::to_string(pc));
       std::string out;
@@ -141,6 +141,47 @@ TEST(TerminalColoursTest, KeepsTheEntrysOwnFormWhereItNamesThePalette) {
           << testing::PrintToString(out);
     }
   }
+}
+
+// A fixed palette is a row of data that one function reads: the 256-colour
+// terminal's, and an 88-colour terminal's (a 4 x 4 x 4 cube and 8 greys)
+// with nothing but its own row.
+TEST(TerminalColoursTest, ReadsEachFixedPaletteFromItsRow) {
+  constexpr uint8_t k88Levels[] = {0, 139, 205, 255};
+  constexpr uint8_t k88Greys[] = {46, 92, 115, 139, 162, 185, 208, 231};
+  const host::FixedPalette k88ColourPalette{16, k88Levels, k88Greys};
+  struct Case {
+    const char* name;
+    const host::FixedPalette& palette;
+    int index;
+    host::Rgb colour;
+  } const kCases[] = {
+      {"256: the cube's first", host::k256ColourPalette, 16, {0, 0, 0}},
+      {"256: blue's first step", host::k256ColourPalette, 17, {0, 0, 95}},
+      {"256: green's first step", host::k256ColourPalette, 22, {0, 95, 0}},
+      {"256: red in full", host::k256ColourPalette, 196, {255, 0, 0}},
+      {"256: the cube's last", host::k256ColourPalette, 231, {255, 255, 255}},
+      {"256: the first grey", host::k256ColourPalette, 232, {8, 8, 8}},
+      {"256: the last grey", host::k256ColourPalette, 255, {238, 238, 238}},
+      {"88: blue's first step", k88ColourPalette, 17, {0, 0, 139}},
+      {"88: green's first step", k88ColourPalette, 20, {0, 139, 0}},
+      {"88: red's first step", k88ColourPalette, 32, {139, 0, 0}},
+      {"88: the cube's last", k88ColourPalette, 79, {255, 255, 255}},
+      {"88: the first grey", k88ColourPalette, 80, {46, 46, 46}},
+      {"88: the last grey", k88ColourPalette, 87, {231, 231, 231}},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    const host::Rgb colour = host::FixedEntryColour(test.palette, test.index);
+    EXPECT_EQ(std::make_tuple(colour.red, colour.green, colour.blue),
+              std::make_tuple(test.colour.red, test.colour.green, test.colour.blue));
+    // Every entry is the nearest to its own colour, and nothing past the
+    // last entry is ever chosen.
+    EXPECT_EQ(host::NearestFixedEntry(test.palette, colour), test.index);
+  }
+  EXPECT_EQ(host::k256ColourPalette.end(), 256);
+  EXPECT_EQ(k88ColourPalette.end(), 88);
+  EXPECT_EQ(host::NearestFixedEntry(k88ColourPalette, {250, 250, 250}), 79);
 }
 
 }  // namespace

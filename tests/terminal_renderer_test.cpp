@@ -32,8 +32,9 @@ host::TerminalCapabilities CapabilitiesOf(const char* term) {
 struct Terminal {
   Terminal(const char* term, bool utf8, int rows = 25, int columns = 80)
       : Terminal(CapabilitiesOf(term), utf8, rows, columns) {}
-  Terminal(host::TerminalCapabilities caps, bool utf8, int rows = 25, int columns = 80)
-      : renderer(std::move(caps), utf8, rows, columns), vterm(rows, columns) {
+  Terminal(host::TerminalCapabilities caps, bool utf8, int rows = 25, int columns = 80,
+           host::ColourMode colours = host::ColourMode::kPalette)
+      : renderer(std::move(caps), colours, utf8, rows, columns), vterm(rows, columns) {
     std::string out;
     renderer.Start(out);
     vterm.Feed(out);
@@ -89,7 +90,7 @@ TEST(TerminalRendererTest, DrawsTheBoxGlyphsOnEveryKindOfTerminal) {
     SCOPED_TRACE(test.name);
     host::TerminalCapabilities caps = CapabilitiesOf(test.term);
     if (!test.line_drawing) caps.line_drawing_map.clear();
-    host::TerminalRenderer renderer(caps, test.utf8, 25, 80);
+    host::TerminalRenderer renderer(caps, host::ColourMode::kPalette, test.utf8, 25, 80);
     std::string out;
     renderer.Render(FramedScreen(), out);
     VtermScreen vterm(25, 80);
@@ -169,29 +170,34 @@ TEST(TerminalRendererTest, MapsThePcColoursToTheTerminalsColours) {
   }
 }
 
+// A terminal's description and how colours are named to it.
+struct ColouredTerminal {
+  host::TerminalCapabilities caps;
+  host::ColourMode mode;
+};
+
 // The capabilities of terminal type `term` with colours named in `mode`.
-host::TerminalCapabilities CapabilitiesIn(const char* term, host::ColourMode mode) {
-  host::TerminalCapabilities caps = CapabilitiesOf(term);
-  caps.colour_mode = mode;
-  return caps;
+ColouredTerminal CapabilitiesIn(const char* term, host::ColourMode mode) {
+  return {CapabilitiesOf(term), mode};
 }
 
 // A 256-colour terminal whose description has direct colour's own
 // capabilities, in the colon form some terminals describe them in.
-host::TerminalCapabilities WithRgbCapabilities() {
-  host::TerminalCapabilities caps = CapabilitiesIn("xterm-256color", host::ColourMode::kDirect);
+ColouredTerminal WithRgbCapabilities() {
+  ColouredTerminal terminal = CapabilitiesIn("xterm-256color", host::ColourMode::kDirect);
+  host::TerminalCapabilities& caps = terminal.caps;
   caps.foreground_rgb = "\x1b[38:2:%p1%d:%p2%d:%p3%dm";
   caps.background_rgb = "\x1b[48:2:%p1%d:%p2%d:%p3%dm";
-  return caps;
+  return terminal;
 }
 
 // An entry whose setaf writes its one digit after a 3 whatever the number,
 // so that from 8 up it names no palette colour at all.
-host::TerminalCapabilities WithSixteenColoursBySingleDigits() {
-  host::TerminalCapabilities caps = CapabilitiesIn("xterm-256color", host::ColourMode::kPalette);
-  caps.colours = 16;
-  caps.foreground = "\x1b[3%p1%dm";
-  return caps;
+ColouredTerminal WithSixteenColoursBySingleDigits() {
+  ColouredTerminal terminal = CapabilitiesIn("xterm-256color", host::ColourMode::kPalette);
+  terminal.caps.colours = 16;
+  terminal.caps.foreground = "\x1b[3%p1%dm";
+  return terminal;
 }
 
 // The direct-colour entries the terminfo database ships, whose setaf takes
@@ -222,7 +228,7 @@ TEST(TerminalRendererTest, NamesEveryPcColourAsTheTerminalsModeAsks) {
       "entry 8", "entry 12", "entry 10", "entry 14", "entry 9", "entry 13", "entry 11", "entry 15"};
   struct Case {
     std::string name;
-    host::TerminalCapabilities caps;
+    ColouredTerminal terminal;
     const std::vector<std::string>& expected;
   };
   std::vector<Case> cases = {
@@ -245,7 +251,7 @@ TEST(TerminalRendererTest, NamesEveryPcColourAsTheTerminalsModeAsks) {
   }
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Terminal terminal(test.caps, true);
+    Terminal terminal(test.terminal.caps, true, 25, 80, test.terminal.mode);
     terminal.Show(screen);
     for (int pc = 0; pc < 16; ++pc) {
       SCOPED_TRACE("PC colour " + std::to_string(pc));
@@ -434,7 +440,8 @@ TEST(TerminalRendererTest, AFrameOnAHugeTerminalStaysSmall) {
   for (const char* term : {"xterm-256color", "tmux-256color", "vt100"}) {
     for (int size : {300, 10000, 65535}) {
       SCOPED_TRACE(std::string(term) + " " + std::to_string(size));
-      host::TerminalRenderer renderer(CapabilitiesOf(term), false, size, size);
+      host::TerminalRenderer renderer(CapabilitiesOf(term), host::ColourMode::kPalette, false, size,
+                                      size);
       std::string out;
       renderer.Render(FramedScreen(), out);
       EXPECT_LT(out.size(), kMaxFrame);
