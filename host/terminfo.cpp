@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "console/ascii.h"
 
@@ -39,6 +40,12 @@ std::string NumberCapability(const char* name, int parameters) {
 bool DescribesDirectColour() {
   return tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || !StringCapability("RGB").empty() ||
          tigetflag("Tc") > 0;
+}
+
+// The terminal type's name: `term`, else TERM.
+std::string_view TypeName(const char* term) {
+  if (term == nullptr) term = std::getenv("TERM");
+  return term != nullptr ? std::string_view(term) : std::string_view();
 }
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
@@ -110,6 +117,22 @@ constexpr FlagField kFlagFields[] = {
     {&TerminalCapabilities::auto_margins, "am"},
     {&TerminalCapabilities::delays_wrap, "xenl"},
 };
+
+// Terminals that take the standard cursor-shape sequence (DECSCUSR) though
+// their entries have no Ss, by their type's name: the name itself, or the
+// name followed by a variant ("rxvt-unicode-256color"). Any other terminal
+// without Ss keeps its cursor's shape.
+constexpr std::string_view kCursorShapeTerminals[] = {
+    "xterm-kitty", "rxvt-unicode", "mlterm", "konsole", "putty", "foot", "gnome",
+};
+constexpr const char* kStandardCursorStyle = "\033[%p1%d q";
+
+bool TakesStandardCursorStyle(std::string_view type) {
+  for (std::string_view known : kCursorShapeTerminals) {
+    if (type == known || (type.starts_with(known) && type[known.size()] == '-')) return true;
+  }
+  return false;
+}
 
 // The standard reset of every attribute and colour.
 constexpr const char* kPlainReset = "\033[m";
@@ -186,6 +209,9 @@ std::optional<TerminalCapabilities> TerminalCapabilities::Load(const char* term)
   caps.colours = std::max(0, tigetnum("colors"));
   caps.direct_flag = DescribesDirectColour();
   if (caps.plain.empty()) caps.plain = PlainAttributes(caps);
+  if (caps.cursor_style.empty() && TakesStandardCursorStyle(TypeName(term))) {
+    caps.cursor_style = kStandardCursorStyle;
+  }
   // Everything needed is copied out, so the loaded entry can go.
   del_curterm(cur_term);
   return caps;

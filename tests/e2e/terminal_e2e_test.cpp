@@ -244,6 +244,45 @@ TEST(TerminalE2eTest, ANameLineThatWrapsIsEditedWhereTheModelHasIt) {
             std::make_pair(4, 1));
 }
 
+// Line entry shows overwrite as an underline and insert as a block where
+// the terminal takes the cursor-shape sequence: by its entry's Ss, or, for
+// terminals known to take it whose entries lack Ss, by the standard
+// sequence. Any other terminal is sent no shape at all and keeps its own.
+TEST(TerminalE2eTest, LineEntryShowsInsertByTheCursorsShapeWhereTheTerminalTakesIt) {
+  struct Case {
+    const char* term;
+    bool takes_shapes;
+  } const kCases[] = {
+      {"xterm-256color", true}, {"rxvt-unicode-256color", true},
+      {"rxvt-unicode", true},   {"konsole-256color", true},
+      {"putty", true},          {"mlterm", true},
+      {"gnome-256color", true}, {"screen", false},
+      {"linux", false},         {"rxvt", false},
+  };
+  constexpr const char* kInsert = "\x1b[2~";
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.term);
+    TerminalSession session(25, 80, {std::string("TERM=") + test.term});
+    GoToNameEntry(session);
+    session.Send("ab");
+    ASSERT_TRUE(session.WaitFor(" AB"));
+    const int overwrite = session.screen().cursor_shape();
+    session.Send(kInsert);
+    session.Send("c");
+    ASSERT_TRUE(session.WaitFor(" ABC"));
+    const int insert = session.screen().cursor_shape();
+    if (test.takes_shapes) {
+      EXPECT_EQ(overwrite, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+      EXPECT_EQ(insert, VTERM_PROP_CURSORSHAPE_BLOCK);
+    } else {
+      EXPECT_EQ(overwrite, VTERM_PROP_CURSORSHAPE_BLOCK);
+      EXPECT_EQ(insert, VTERM_PROP_CURSORSHAPE_BLOCK);
+    }
+    session.Send("\x03");
+    EXPECT_EQ(session.WaitForExit(), ExitedWith(0));
+  }
+}
+
 TEST(TerminalE2eTest, CtrlCInLineEntryEndsWithBreak) {
   TerminalSession session;
   GoToNameEntry(session);
