@@ -86,7 +86,8 @@ void ReadAllFields(console::FieldStream& stream, size_t keep, WordFileAccount& a
       if (account.words.size() == static_cast<size_t>(kWordCount))
         account.list_end = stream.bytes_taken();
     }
-    if (account.fields.size() < keep) account.fields.push_back(std::move(field));
+    if (account.fields.size() < keep && account.fields.size() < static_cast<size_t>(kWordCount))
+      account.fields.push_back(std::move(field));
   }
 }
 

@@ -24,7 +24,7 @@ void LoadWordList(console::Console& console, GameState& state);
 struct WordFileAccount {
   uint64_t field_count = 0;         // every field up to the end of the stream
   uint64_t word_count = 0;          // those that hold at least one character
-  std::vector<std::string> fields;  // the first `keep` fields' values, uncut
+  std::vector<std::string> fields;  // the first `keep` fields' values, at most kWordCount, uncut
   std::vector<std::string> words;   // the game's word list; empty when it fails
   uint64_t list_end = 0;            // the bytes taken when the game's last word was read
   uint64_t stream_end = 0;          // the bytes taken when the stream ended
@@ -34,7 +34,8 @@ struct WordFileAccount {
 };
 
 // Examines the word file that `open` gives, keeping the values of its first
-// `keep` fields.
+// `keep` fields, and never more than the game reads: a list of any length
+// is examined in bounded memory, with counts for the rest.
 WordFileAccount ExamineWordFile(const console::FileOpener& open, size_t keep);
 
 // A field as the game keeps it in its word list: cut to kMaxWordLength.

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "console/fatal_error.h"
+#include "game/game_state.h"
 #include "game/word_list.h"
+#include "game/word_list_preparation.h"
 
 namespace {
 
@@ -39,7 +41,31 @@ TEST(WordFileAccountTest, SaysWhyTheGameCannotUseAList) {
       R"({"fieldCount":2,"wordCount":1,"fields":["CAT",""],"words":[],"listEnd":0,)"
       R"("streamEnd":5,"endedAtMark":true,"joinedLines":0,"failure":{"code":62,"ranOut":true,)"
       R"("message":"Input past end","reason":")" +
-          game::WordListFailureReason(console::error::kInputPastEnd) + R"("}})");
+          game::WordListFailureReason(console::error::kInputPastEnd) + R"("},"inForm":false})");
+}
+
+// The page reads a prepared list whole: its bytes, its account and the
+// choices it offers, texts in Unicode.
+TEST(WordFileAccountTest, GivesThePreparedListAndItsAccount) {
+  game::WordListPreparation preparation("UTF-8");
+  preparation.Feed("Word;Note\nŁÓDŹ;\"a \"\"city\"\"\"\nCAT;x\n");
+  const std::string json = web::PreparedListJson(preparation.Finish());
+  std::string bytes;
+  for (int i = 0; i < game::kWordCount; ++i) bytes += R"(CAT\u000d\u000a)";
+  EXPECT_EQ(json.substr(0, json.find(",\"account\"")),
+            R"({"bytes":")" + bytes +
+                R"(","inForm":false,"encoding":"UTF-8","wordCount":2,)"
+                R"("usableCount":1,"playedCount":1,"repeated":true,"leftOutCount":1,)"
+                R"("leftOut":[{"text":"ŁÓDŹ","why":"Ł has no PC letter"}],"separator":";",)"
+                R"("header":true,"column":0,"columns":[{"name":"Word","example":"ŁÓDŹ"},)"
+                R"({"name":"Note","example":"a \u0022city\u0022"}])");
+  EXPECT_NE(json.find(R"("account":["Your list: 2 words; the game plays 1 of them.",)"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"({"name":"leftOut","sentence":"1 word is left out, which no answer )"
+                      R"(could match: ŁÓDŹ, Ł has no PC letter.","mended":true})"),
+            std::string::npos)
+      << json;
 }
 
 }  // namespace

@@ -238,3 +238,15 @@ TEST(WordListTest, TheAccountKeepsALongFieldWholeAndCutsTheWord) {
 }
 
 }  // namespace
+
+// However long the list and however many fields a caller asks for, the
+// account keeps no more values than the game reads, and counts the rest.
+TEST(WordListTest, TheAccountOfALongListKeepsOnlyTheGamesFields) {
+  const std::string bytes = NumberedLines(1, 5000);
+  const game::WordFileAccount account = game::ExamineWordFile(
+      [&bytes](std::string_view) { return std::make_unique<console::MemorySource>(bytes); },
+      SIZE_MAX);
+  EXPECT_EQ(account.field_count, 5001u);
+  EXPECT_EQ(account.fields.size(), static_cast<size_t>(game::kWordCount));
+  EXPECT_EQ(account.words.size(), static_cast<size_t>(game::kWordCount));
+}

@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "game/program_flow.h"
 #include "game/word_list.h"
+#include "game/word_list_preparation.h"
 #include "glyphs/cp437.h"
 #include "web/browser_keys.h"
 #include "web/page_constants.h"
@@ -18,6 +21,13 @@ namespace {
 
 // The exit status when something unforeseen ends the program.
 constexpr int kStatusFailure = 1;
+
+// The player's text being prepared between web_prepare_begin and
+// web_prepare_finish.
+std::optional<game::WordListPreparation>& Preparation() {
+  static std::optional<game::WordListPreparation> preparation;
+  return preparation;
+}
 
 }  // namespace
 
@@ -51,6 +61,29 @@ EMSCRIPTEN_KEEPALIVE const char* web_examine_word_file(int keep) {
   static std::string json;
   json = web::WordFileAccountJson(
       game::ExamineWordFile(web::WebHost::Files(), static_cast<size_t>(keep)));
+  return json.c_str();
+}
+
+// A player's text prepared for the game, in three steps so that a text of
+// any length passes a piece at a time: begin with the column to play (from
+// 0) and the name of the encoding the page decoded it from, feed it in
+// pieces of UTF-8 (`length` bytes each; a character may be cut between
+// two), then finish for the prepared list and its account as JSON
+// (web::PreparedListJson). A new beginning drops a preparation not
+// finished.
+EMSCRIPTEN_KEEPALIVE void web_prepare_begin(int column, const char* encoding) {
+  Preparation().emplace(encoding, static_cast<size_t>(column < 0 ? 0 : column));
+}
+
+EMSCRIPTEN_KEEPALIVE void web_prepare_feed(const char* utf8, int length) {
+  if (Preparation() && length > 0) Preparation()->Feed(std::string_view(utf8, length));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_prepare_finish() {
+  static std::string json;
+  if (!Preparation()) Preparation().emplace("UTF-8");
+  json = web::PreparedListJson(Preparation()->Finish());
+  Preparation().reset();
   return json.c_str();
 }
 

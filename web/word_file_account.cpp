@@ -19,6 +19,8 @@ std::string JsonList(const std::vector<std::string>& values) {
   return json + ']';
 }
 
+std::string JsonBool(bool value) { return value ? "true" : "false"; }
+
 std::string JsonFailure(uint8_t code) {
   if (code == 0) return "null";
   const bool ran_out = code == console::error::kInputPastEnd;
@@ -52,7 +54,62 @@ std::string WordFileAccountJson(const game::WordFileAccount& account) {
          ",\"streamEnd\":" + std::to_string(account.stream_end) +
          ",\"endedAtMark\":" + (account.ended_at_mark ? "true" : "false") +
          ",\"joinedLines\":" + std::to_string(account.joined_lines) +
-         ",\"failure\":" + JsonFailure(account.failure) + '}';
+         ",\"failure\":" + JsonFailure(account.failure) +
+         ",\"inForm\":" + JsonBool(game::ReadsInGameForm(account)) + '}';
+}
+
+std::string JsonText(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x20 || c == '"' || c == '\\') {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      json += escape;
+    } else {
+      json += c;
+    }
+  }
+  return json + '"';
+}
+
+std::string PreparedListJson(const game::PreparedList& list) {
+  std::string left_out;
+  for (const game::LeftOutWord& word : list.left_out) {
+    left_out += left_out.empty() ? "" : ",";
+    left_out += "{\"text\":" + JsonText(word.text) +
+                ",\"why\":" + JsonText(game::WhyLeftOut(word, list)) + '}';
+  }
+  std::string columns;
+  for (const game::ListColumn& column : list.columns) {
+    columns += columns.empty() ? "" : ",";
+    columns +=
+        "{\"name\":" + JsonText(column.name) + ",\"example\":" + JsonText(column.example) + '}';
+  }
+  std::string account;
+  for (const std::string& sentence : game::AccountOf(list)) {
+    account += account.empty() ? "" : ",";
+    account += JsonText(sentence);
+  }
+  std::string problems;
+  for (const game::ListProblem problem : list.problems) {
+    problems += problems.empty() ? "" : ",";
+    problems += "{\"name\":" + JsonText(game::ProblemName(problem)) +
+                ",\"sentence\":" + JsonText(game::ProblemSentence(problem, list)) +
+                ",\"mended\":" + JsonBool(game::PreparingMends(problem)) + '}';
+  }
+  const std::string separator =
+      list.separator == 0 ? "null" : JsonText(std::string_view(&list.separator, 1));
+  return "{\"bytes\":" + JsonBytes(list.bytes) + ",\"inForm\":" + JsonBool(list.in_form) +
+         ",\"encoding\":" + JsonText(list.encoding) +
+         ",\"wordCount\":" + std::to_string(list.word_count) +
+         ",\"usableCount\":" + std::to_string(list.usable_count) +
+         ",\"playedCount\":" + std::to_string(list.played_count) +
+         ",\"repeated\":" + JsonBool(list.repeated) +
+         ",\"leftOutCount\":" + std::to_string(list.left_out_count) + ",\"leftOut\":[" + left_out +
+         "],\"separator\":" + separator + ",\"header\":" + JsonBool(list.header) +
+         ",\"column\":" + std::to_string(list.column) + ",\"columns\":[" + columns +
+         "],\"account\":[" + account + "],\"problems\":[" + problems + "]}";
 }
 
 }  // namespace web

@@ -1,0 +1,165 @@
+#include "game/pc_letters.h"
+
+#include <array>
+
+#include "glyphs/cp437.h"
+
+namespace game {
+namespace {
+
+constexpr char32_t kFirstNonAscii = 0x80;
+constexpr uint8_t kFirstPrintable = 0x20;
+constexpr uint8_t kDelete = 0x7F;
+
+// Letters outside ASCII whose other case the PC set holds, when the set
+// lacks the letter itself or holds it only in the other case: the small
+// letters with their capital in the set, and the capitals the set has only
+// as small letters. The case mappings of these Unicode letters.
+struct CasePartner {
+  char32_t letter;
+  char32_t partner;
+};
+constexpr CasePartner kCapitals[] = {
+    {U'ä', U'Ä'}, {U'å', U'Å'}, {U'æ', U'Æ'}, {U'ç', U'Ç'}, {U'é', U'É'}, {U'ñ', U'Ñ'},
+    {U'ö', U'Ö'}, {U'ü', U'Ü'}, {U'γ', U'Γ'}, {U'θ', U'Θ'}, {U'ς', U'Σ'}, {U'σ', U'Σ'},
+    {U'φ', U'Φ'}, {U'ω', U'Ω'}, {U'ϑ', U'Θ'}, {U'ϕ', U'Φ'},
+};
+constexpr CasePartner kSmallLetters[] = {
+    {U'À', U'à'}, {U'Á', U'á'}, {U'Â', U'â'}, {U'È', U'è'}, {U'Ê', U'ê'}, {U'Ë', U'ë'},
+    {U'Ì', U'ì'}, {U'Í', U'í'}, {U'Î', U'î'}, {U'Ï', U'ï'}, {U'Ò', U'ò'}, {U'Ó', U'ó'},
+    {U'Ô', U'ô'}, {U'Ù', U'ù'}, {U'Ú', U'ú'}, {U'Û', U'û'}, {U'Ÿ', U'ÿ'}, {U'Ƒ', U'ƒ'},
+    {U'Α', U'α'}, {U'Δ', U'δ'}, {U'Ε', U'ε'}, {U'Π', U'π'}, {U'Τ', U'τ'}, {U'ẞ', U'ß'},
+};
+
+// The letters with accents of a block of Unicode, each as its letter
+// without them (Unicode's canonical decomposition, its marks dropped); a
+// blank where a character of the block is no such letter.
+struct AccentBlock {
+  char32_t first;
+  std::u32string_view bases;
+};
+constexpr AccentBlock kAccentBlocks[] = {
+    {0x00C0,
+     U"AAAAAA CEEEEIIII NOOOOO  UUUUY  aaaaaa ceeeeiiii nooooo  uuuuy yAaAaAaCcCcCcCcDd  EeEeEeEe"
+     U"EeGgGgGgGgHh  IiIiIiIiI   JjKk LlLlLl    NnNnNn   OoOoOo  RrRrRrSsSsSsSsTtTt  UuUuUuUuUuUu"
+     U"WwYyYZzZzZz                                 Oo             Uu                            A"
+     U"aIiOoUuUuUuUuUu AaAaÆæ  GgKkOoOoƷʒj   Gg  NnAaÆæØøAaAaEeEeIiIiOoOoRrRrUuUuSsTt  Hh      Aa"
+     U"EeOoOoOoOoYy"},
+    {0x0386, U"Α ΕΗΙ Ο ΥΩι                         ΙΥαεηιυ                         ιυουω"},
+    {0x1E00,
+     U"AaBbBbBbCcDdDdDdDdDdEeEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlLlMmMmMmNnNnNnNnOoOoOoOoPpPpRr"
+     U"RrRrRrSsSsSsSsSsTtTtTtTtUuUuUuUuUuVvVvWwWwWwWwWwXxXxYyZzZzZzhtwy      AaAaAaAaAaAaAaAaAaAa"
+     U"AaAaEeEeEeEeEeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy"},
+};
+constexpr char32_t kNoBase = U' ';
+
+char32_t PartnerIn(const auto& table, char32_t letter) {
+  for (const CasePartner& row : table) {
+    if (row.letter == letter) return row.partner;
+  }
+  return 0;
+}
+
+char32_t CapitalOf(char32_t unicode) {
+  if (unicode >= U'a' && unicode <= U'z') return unicode - U'a' + U'A';
+  return PartnerIn(kCapitals, unicode);
+}
+
+char32_t SmallOf(char32_t unicode) { return PartnerIn(kSmallLetters, unicode); }
+
+char32_t WithoutAccents(char32_t unicode) {
+  for (const AccentBlock& block : kAccentBlocks) {
+    if (unicode >= block.first && unicode - block.first < block.bases.size()) {
+      const char32_t base = block.bases[unicode - block.first];
+      return base == kNoBase ? 0 : base;
+    }
+  }
+  return 0;
+}
+
+// The code of `unicode` in the PC set, or -1.
+int CodeOf(char32_t unicode) { return unicode == 0 ? -1 : glyphs::CodeOfUnicode(unicode); }
+
+// The letter without looking for its accents: capital, itself or small.
+PcLetter CasedLetterOf(char32_t unicode) {
+  if (const char32_t capital = CapitalOf(unicode); capital != 0 && CodeOf(capital) >= 0)
+    return {CodeOf(capital), LetterForm::kCapital};
+  if (const int code = CodeOf(unicode); code >= 0) return {code, LetterForm::kAsItIs};
+  if (const char32_t small = SmallOf(unicode); small != 0 && CodeOf(small) >= 0)
+    return {CodeOf(small), LetterForm::kSmall};
+  return {};
+}
+
+}  // namespace
+
+PcLetter PcLetterOf(char32_t unicode) {
+  if (const PcLetter letter = CasedLetterOf(unicode); letter.form != LetterForm::kLacking)
+    return letter;
+  if (const char32_t base = WithoutAccents(unicode); base != 0) {
+    if (const PcLetter letter = CasedLetterOf(base); letter.form != LetterForm::kLacking)
+      return {letter.code, LetterForm::kWithoutAccents};
+  }
+  return {};
+}
+
+bool KeyTypes(uint8_t code) {
+  if (code >= kFirstPrintable && code < kDelete) return true;
+  if (code < kDelete) return false;
+  return glyphs::CodeOfUnicode(glyphs::GlyphOf(code).unicode) == code;
+}
+
+bool IsSmallWithPcCapital(uint8_t code) {
+  const char32_t capital = CapitalOf(glyphs::GlyphOf(code).unicode);
+  return code >= kFirstPrintable && capital != 0 && CodeOf(capital) >= 0;
+}
+
+char32_t NextCharacter(std::string_view text, size_t& at) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(at);
+  int length = 0;
+  char32_t value = 0;
+  char32_t least = 0;
+  if (lead < kFirstNonAscii) {
+    ++at;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, least = 0x10000;
+  }
+  if (length == 0 || at + length > text.size()) {
+    ++at;
+    return kReplacementCharacter;
+  }
+  for (int i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) {
+      ++at;
+      return kReplacementCharacter;
+    }
+    value = value << 6 | (byte(at + i) & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    ++at;
+    return kReplacementCharacter;
+  }
+  at += length;
+  return value;
+}
+
+void AppendUtf8(std::string& text, char32_t unicode) {
+  const auto put = [&text](uint32_t byte) { text += static_cast<char>(byte); };
+  if (unicode < 0x80) {
+    put(unicode);
+  } else if (unicode < 0x800) {
+    put(0xC0 | unicode >> 6), put(0x80 | (unicode & 0x3F));
+  } else if (unicode < 0x10000) {
+    put(0xE0 | unicode >> 12), put(0x80 | (unicode >> 6 & 0x3F)), put(0x80 | (unicode & 0x3F));
+  } else {
+    put(0xF0 | unicode >> 18), put(0x80 | (unicode >> 12 & 0x3F));
+    put(0x80 | (unicode >> 6 & 0x3F)), put(0x80 | (unicode & 0x3F));
+  }
+}
+
+}  // namespace game
