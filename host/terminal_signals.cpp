@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstring>
+#include <string>
 #include <system_error>
 
 namespace host {
@@ -27,8 +27,6 @@ constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, 
 // The fatal signals' handler runs on a stack of its own, so that it runs
 // even when the fault is a stack overflow.
 constexpr size_t kFatalStackSize = 64 * 1024;
-// The most bytes the release may take.
-constexpr size_t kMaxReleaseBytes = 256;
 
 // What the signal handlers share with the host. The handlers touch only
 // these atomics and descriptors and call only async-signal-safe functions.
@@ -49,8 +47,9 @@ struct SignalState {
   int output_fd = -1;
   int shared_output_flags = -1;
   termios saved{};
-  char release[kMaxReleaseBytes] = {};
-  size_t release_size = 0;
+  // Built before the handlers are installed and left alone while they are,
+  // so that a handler only reads it: whatever its length, no byte is cut.
+  std::string release;
   // Each handled signal's action before the host's, by signal number.
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
@@ -179,8 +178,7 @@ void ShareRelease(const TerminalRelease& release) {
   signal_state.output_fd = release.output_fd;
   signal_state.shared_output_flags = release.shared_output_flags;
   signal_state.saved = release.saved;
-  signal_state.release_size = std::min(release.bytes.size(), kMaxReleaseBytes);
-  std::memcpy(signal_state.release, release.bytes.data(), signal_state.release_size);
+  signal_state.release = release.bytes;
 }
 
 }  // namespace
@@ -251,8 +249,16 @@ bool TerminalSignals::SendRelease(bool cut) {
   // dropping what it holds makes no room; it is restarted first.
   tcflow(signal_state.output_fd, TCOON);
   if (cut) tcflush(signal_state.output_fd, TCOFLUSH);
-  return write(signal_state.output_fd, signal_state.release, signal_state.release_size) ==
-         static_cast<ssize_t>(signal_state.release_size);
+  const std::string& release = signal_state.release;
+  size_t sent = 0;
+  while (sent < release.size()) {
+    const ssize_t count =
+        write(signal_state.output_fd, release.data() + sent, release.size() - sent);
+    if (count > 0) sent += static_cast<size_t>(count);
+    else if (count < 0 && errno == EINTR) continue;
+    else break;
+  }
+  return sent == release.size();
 }
 
 }  // namespace host

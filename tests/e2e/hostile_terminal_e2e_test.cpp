@@ -460,6 +460,50 @@ TEST(HostileTerminalE2eTest, EveryFatalSignalRestoresTheTerminalAndEndsByIt) {
   }
 }
 
+// What the signal handlers send to give the terminal back is built whole
+// beforehand, however long the entry's capabilities make it: on a terminal
+// whose sgr0 takes 300 bytes, the cursor's shape and visibility that follow
+// it still come back, after a fault and after a second ending signal.
+TEST(HostileTerminalE2eTest, TheHandlersGiveTheTerminalBackWholeHoweverLongTheEntrysReset) {
+  std::string source =
+      "longreset|a terminal with a long sgr0,\n\tam, colors#256, cols#80, lines#24,\n"
+      "\tbel=^G, civis=\\E[?25l, clear=\\E[H\\E[2J, cnorm=\\E[?25h,\n"
+      "\tcup=\\E[%i%p1%d;%p2%dH, setaf=\\E[38;5;%p1%dm, setab=\\E[48;5;%p1%dm,\n"
+      "\tSs=\\E[%p1%d q, sgr0=";
+  for (int i = 0; i < 100; ++i) source += "\\E[m";
+  source += ",\n";
+  const testing_support::CraftedTerminal terminal("longreset", source);
+  ASSERT_TRUE(terminal.compiled());
+  struct Case {
+    const char* name;
+    void (*act)(TerminalSession& session);
+    ExitStatus status;
+  } const kCases[] = {
+      {"a fault", [](TerminalSession& s) { s.Signal(SIGSEGV); }, KilledBy(SIGSEGV)},
+      {"a second ending signal",
+       [](TerminalSession& s) {
+         s.Signal(SIGSTOP);
+         s.Signal(SIGTERM);
+         s.Signal(SIGHUP);
+         s.Signal(SIGCONT);
+       },
+       KilledBy(SIGTERM)},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session(25, 80, terminal.environment());
+    // After line entry the cursor is hidden, its shape the underline.
+    ReachWait(session, 3);
+    ASSERT_FALSE(session.screen().cursor_visible());
+    ASSERT_EQ(session.screen().cursor_shape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    test.act(session);
+    EXPECT_EQ(session.WaitForExit(kEndingTime), test.status);
+    EXPECT_TRUE(session.SettingsRestored());
+    EXPECT_TRUE(session.screen().cursor_visible());
+    EXPECT_EQ(session.screen().cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+  }
+}
+
 // Every other signal whose default action ends a process (timers, limits,
 // a broken pipe, the user's and the real-time signals) ends the program by
 // it only after the terminal is handed back.
