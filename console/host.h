@@ -33,6 +33,12 @@ class Host {
   // Starts a tone; it plays while the program goes on.
   virtual void Sound(Tone tone) = 0;
 
+  // Told when the line editor starts waiting for the keys of a line and
+  // when it is done with it, so that a host that refuses every key for a
+  // while (on a terminal too small to show the screen) still lets the break
+  // end the line being typed. A host that refuses nothing does nothing.
+  virtual void NoteLineEntry(bool /*typing*/) {}
+
   // Called now and then while the program is busy without waiting for a key
   // (reading a long file), so that what happens outside meanwhile is not
   // held up: appends the key texts typed meanwhile to `queue`, as

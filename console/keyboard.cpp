@@ -113,6 +113,19 @@ std::optional<std::string> TakeField(std::string_view line) {
 // every stored character stands in its cell on the screen.
 
 class Keyboard::LineEditor {
+  // Tells the host that a line is typed while it lives, however the line
+  // entry ends.
+  class TypingNotice {
+   public:
+    explicit TypingNotice(Host& host) : host_(host) { host_.NoteLineEntry(true); }
+    ~TypingNotice() { host_.NoteLineEntry(false); }
+    TypingNotice(const TypingNotice&) = delete;
+    TypingNotice& operator=(const TypingNotice&) = delete;
+
+   private:
+    Host& host_;
+  };
+
  public:
   explicit LineEditor(Keyboard& keyboard)
       : keyboard_(keyboard), screen_(keyboard.screen_), start_(CursorCell(screen_)) {}
@@ -120,6 +133,7 @@ class Keyboard::LineEditor {
   // Lets the player edit until Enter and returns the line.
   std::string Run() {
     keyboard_.insert_mode_ = false;
+    const TypingNotice typing(keyboard_.host_);
     while (!entered_) {
       Act(WaitForEditKey());
       CheckInvariants();

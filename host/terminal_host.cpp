@@ -151,10 +151,7 @@ void TerminalHost::ReleaseStuckTerminal() {
 
 bool TerminalHost::AllSent() const { return output_.empty() && !screen_due_ && !bell_due_; }
 
-void TerminalHost::ConnectBreak(console::BreakFlag& flag) {
-  break_ = &flag;
-  signals_->ConnectBreak(&flag);
-}
+void TerminalHost::ConnectBreak(console::BreakFlag& flag) { break_ = &flag; }
 
 void TerminalHost::Show(const console::TextScreen& screen) {
   last_screen_ = &screen;
@@ -164,6 +161,7 @@ void TerminalHost::Show(const console::TextScreen& screen) {
 }
 
 void TerminalHost::CollectKeys(std::deque<std::string>& queue, bool wait) {
+  busy_ = false;
   for (;;) {
     HandleSignals();
     // A wait asks the terminal only by sleeping on it. Any further call
@@ -187,13 +185,14 @@ void TerminalHost::TakeTypedKeys(std::deque<std::string>& queue) {
 
 // Nothing should happen on a screen the player cannot see: while the
 // terminal is too small, typed keys are refused with the refusal sound.
-// Ctrl+C alone goes through, so that it still ends line entry.
+// Ctrl+C alone goes through where the break acts, so that it still ends
+// the game there; anywhere else it would count as a key pressed unseen.
 void TerminalHost::RefuseKeysWhileTooSmall(std::deque<std::string>& queue) {
   std::deque<std::string> typed;
   input_.TakeKeys(typed);
   bool refused = false;
   for (std::string& key : typed) {
-    if (key == std::string(1, static_cast<char>(console::keycode::kBreak))) {
+    if (BreakActs() && key == std::string(1, static_cast<char>(console::keycode::kBreak))) {
       queue.push_back(std::move(key));
     } else {
       refused = true;
@@ -214,6 +213,7 @@ void TerminalHost::Sound(console::Tone) {
 }
 
 void TerminalHost::AttendWhileBusy(std::deque<std::string>& queue) {
+  busy_ = true;
   HandleSignals();
   const auto now = std::chrono::steady_clock::now();
   if (now - last_hang_up_check_ < kHangUpCheckInterval) return;
@@ -263,7 +263,24 @@ void TerminalHost::HandleSignals() {
   if (news.stop) Stop();
   else if (news.continued) ResumeAfterStop();
   else if (news.resized) Redraw();
+  // After a resize, so that the interrupt meets the terminal's new size.
+  if (news.interrupted) TakeInterrupt();
 }
+
+// An interrupt from outside (kill -INT) is the break key, and is refused
+// as that key is while the terminal is too small.
+void TerminalHost::TakeInterrupt() {
+  if (renderer_->too_small() && !BreakActs()) {
+    Sound(console::Tone::kRefusal);
+    return;
+  }
+  if (break_ != nullptr) break_->Raise();
+}
+
+// Where the break ends the game: while a line is typed, and while the
+// program is busy reading the word list, where it ends the game as the
+// answer's line entry that follows would.
+bool TerminalHost::BreakActs() const { return line_typed_ || busy_; }
 
 // Hands the terminal back while the program is stopped (by the suspend key
 // or a suspend sent from outside), and takes it again once it goes on.

@@ -54,11 +54,14 @@ class TerminalHost : public console::Host {
   void CollectKeys(std::deque<std::string>& queue, bool wait) override;
   void Sound(console::Tone tone) override;
   void AttendWhileBusy(std::deque<std::string>& queue) override;
+  void NoteLineEntry(bool typing) override { line_typed_ = typing; }
 
  private:
   void EnterRawMode();
   TerminalRelease ReleaseForHandlers();
   void HandleSignals();
+  void TakeInterrupt();
+  bool BreakActs() const;
   void Stop();
   void ResumeAfterStop();
   void TakeTypedKeys(std::deque<std::string>& queue);
@@ -87,6 +90,10 @@ class TerminalHost : public console::Host {
   std::optional<TerminalSignals> signals_;
   const console::TextScreen* last_screen_ = nullptr;
   console::BreakFlag* break_ = nullptr;
+  // The line editor waits for the keys of a line.
+  bool line_typed_ = false;
+  // The program is busy between key waits (reading the word list).
+  bool busy_ = false;
   std::chrono::steady_clock::time_point last_bell_{};
   // When a busy program last looked whether the terminal is still there.
   std::chrono::steady_clock::time_point last_hang_up_check_{};

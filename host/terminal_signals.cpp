@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <string>
 #include <system_error>
 
@@ -29,9 +28,9 @@ constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, 
 constexpr size_t kFatalStackSize = 64 * 1024;
 
 // What the signal handlers share with the host. The handlers touch only
-// these atomics and descriptors and call only async-signal-safe functions.
+// these flags and descriptors and call only async-signal-safe functions.
 struct SignalState {
-  std::atomic<console::BreakFlag*> break_flag{nullptr};
+  volatile sig_atomic_t interrupted = 0;
   volatile sig_atomic_t ending_signal = 0;
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t stop_requested = 0;
@@ -84,10 +83,7 @@ void OnFatalSignal(int signal) { RestoreAndDie(signal); }
 void OnSignal(int signal) {
   const int saved_errno = errno;
   switch (signal) {
-    case SIGINT:
-      // An interrupt from outside is the break key.
-      if (console::BreakFlag* flag = signal_state.break_flag.load()) flag->Raise();
-      break;
+    case SIGINT: signal_state.interrupted = 1; break;
     case SIGWINCH: signal_state.resized = 1; break;
     case SIGTSTP: signal_state.stop_requested = 1; break;
     case SIGCONT: signal_state.continued = 1; break;
@@ -170,6 +166,7 @@ void OpenWakePipe() {
 // Hands the handlers what they need to give the terminal back from where
 // the program stands when a signal comes.
 void ShareRelease(const TerminalRelease& release) {
+  signal_state.interrupted = 0;
   signal_state.ending_signal = 0;
   signal_state.resized = 0;
   signal_state.stop_requested = 0;
@@ -192,14 +189,9 @@ TerminalSignals::TerminalSignals(const TerminalRelease& release) {
 
 TerminalSignals::~TerminalSignals() {
   RemoveHandlers();
-  signal_state.break_flag.store(nullptr);
   close(signal_state.wake_read);
   close(signal_state.wake_write);
   signal_state.wake_read = signal_state.wake_write = -1;
-}
-
-void TerminalSignals::ConnectBreak(console::BreakFlag* flag) {
-  signal_state.break_flag.store(flag);
 }
 
 int TerminalSignals::wake_fd() const { return signal_state.wake_read; }
@@ -213,10 +205,12 @@ SignalNews TerminalSignals::TakeNews() {
     news.woken = true;
     DrainWakePipe();
   }
+  news.interrupted = signal_state.interrupted != 0;
   news.ending_signal = signal_state.ending_signal;
   news.stop = signal_state.stop_requested != 0;
   news.continued = signal_state.continued != 0;
   news.resized = signal_state.resized != 0;
+  signal_state.interrupted = 0;
   signal_state.stop_requested = 0;
   signal_state.continued = 0;
   signal_state.resized = 0;

@@ -4,17 +4,16 @@
 
 #include <string>
 
-#include "console/keyboard.h"
-
 namespace host {
 
 // What the signals that arrived since the last look ask of the host.
 struct SignalNews {
-  bool woken = false;      // any signal at all came
-  int ending_signal = 0;   // a signal that ends the program, or 0
-  bool stop = false;       // a suspend: Ctrl+Z, or SIGTSTP from outside
-  bool continued = false;  // the program went on after a stop
-  bool resized = false;    // the terminal changed its size
+  bool woken = false;        // any signal at all came
+  bool interrupted = false;  // an interrupt from outside (SIGINT)
+  int ending_signal = 0;     // a signal that ends the program, or 0
+  bool stop = false;         // a suspend: Ctrl+Z, or SIGTSTP from outside
+  bool continued = false;    // the program went on after a stop
+  bool resized = false;      // the terminal changed its size
 };
 
 // Where the handlers give the terminal back from when the program cannot:
@@ -45,9 +44,6 @@ class TerminalSignals {
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
-
-  // An interrupt from outside (SIGINT) raises `flag`, as the break key does.
-  void ConnectBreak(console::BreakFlag* flag);
 
   // Readable when a signal has arrived: a wait that polls it as well wakes.
   int wake_fd() const;

@@ -212,18 +212,37 @@ TEST(HostileInputE2eTest, EndingSignalsAndAHangUpDuringALongLoadEndTheGameByThem
 
 // Ctrl+C during a long load is the break, as in the line entry that follows
 // the load: the game ends with "*Break*" under the loading lines, without
-// waiting for the read to end.
+// waiting for the read to end; on a terminal too small to show the screen
+// too, typed or sent as an interrupt.
 TEST(HostileInputE2eTest, CtrlCDuringALongLoadEndsTheGameWithBreak) {
-  TerminalSession session;
-  MakeALongEmptyWordFile(session);
-  ConfirmName(session);
-  ASSERT_TRUE(session.WaitFor("PLEASE WAIT."));
-  session.Send("\x03");
-  EXPECT_EQ(session.WaitForExit(kLongLoadEnd), ExitedWith(0));
-  EXPECT_EQ(session.screen().Rows(1, 6),
-            "\nMAKING THE WORD LIST READY.\nPLEASE WAIT.\n\n*Break*\n");
-  EXPECT_TRUE(session.screen().cursor_visible());
-  EXPECT_TRUE(session.SettingsRestored());
+  struct Case {
+    const char* name;
+    bool too_small;
+    void (*act)(TerminalSession& session);
+  } const kCases[] = {
+      {"Ctrl+C", false, [](TerminalSession& s) { s.Send("\x03"); }},
+      {"Ctrl+C, too small", true, [](TerminalSession& s) { s.Send("\x03"); }},
+      {"an interrupt, too small", true, [](TerminalSession& s) { s.Signal(SIGINT); }},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session;
+    MakeALongEmptyWordFile(session);
+    ConfirmName(session);
+    ASSERT_TRUE(session.WaitFor("PLEASE WAIT."));
+    if (test.too_small) {
+      session.Resize(24, 79);
+      ASSERT_TRUE(session.WaitFor("Please enlarge this terminal"));
+    }
+    test.act(session);
+    EXPECT_EQ(session.WaitForExit(kLongLoadEnd), ExitedWith(0));
+    if (!test.too_small) {
+      EXPECT_EQ(session.screen().Rows(1, 6),
+                "\nMAKING THE WORD LIST READY.\nPLEASE WAIT.\n\n*Break*\n");
+    }
+    EXPECT_TRUE(session.screen().cursor_visible());
+    EXPECT_TRUE(session.SettingsRestored());
+  }
 }
 
 // A suspend during a long load stops the game with the terminal handed

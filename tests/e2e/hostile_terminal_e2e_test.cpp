@@ -162,15 +162,59 @@ TEST(HostileTerminalE2eTest, ShrunkBelowTheGameAndGrownBackInLineEntry) {
   EXPECT_TRUE(session.screen().Shows("THAT'S RIGHT!"));
 }
 
-// Ctrl+C keeps its effect in line entry while the terminal is too small.
+// Ctrl+C, typed or sent as an interrupt, keeps its effect in line entry
+// while the terminal is too small.
 TEST(HostileTerminalE2eTest, CtrlCEndsLineEntryEvenOnATooSmallTerminal) {
-  TerminalSession session;
-  ReachWait(session, 2);
-  session.Resize(3, 20);
-  ASSERT_TRUE(session.WaitFor("Enlarge to 80 x 24."));
-  session.Send("\x03");
-  EXPECT_EQ(session.WaitForExit(), ExitedWith(0));
-  EXPECT_TRUE(session.SettingsRestored());
+  struct Case {
+    const char* name;
+    void (*act)(TerminalSession& session);
+  } const kCases[] = {
+      {"Ctrl+C", [](TerminalSession& s) { s.Send("\x03"); }},
+      {"an interrupt from outside", [](TerminalSession& s) { s.Signal(SIGINT); }},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session;
+    ReachWait(session, 2);
+    session.Resize(3, 20);
+    ASSERT_TRUE(session.WaitFor("Enlarge to 80 x 24."));
+    test.act(session);
+    EXPECT_EQ(session.WaitForExit(), ExitedWith(0));
+    EXPECT_TRUE(session.SettingsRestored());
+  }
+}
+
+// Anywhere else, Ctrl+C and an interrupt from outside are refused on a
+// terminal too small to show the screen, as every other key is there: the
+// wait goes on, unseen keys count as nothing, and the game is where it was
+// once the terminal is large enough again.
+TEST(HostileTerminalE2eTest, TheBreakIsRefusedAtTheOtherWaitsOnATooSmallTerminal) {
+  struct Case {
+    const char* name;
+    size_t wait;
+    void (*act)(TerminalSession& session);
+  } const kCases[] = {
+      {"Ctrl+C at the title", 0, [](TerminalSession& s) { s.Send("\x03"); }},
+      {"an interrupt at the title", 0, [](TerminalSession& s) { s.Signal(SIGINT); }},
+      {"Ctrl+C at the instructions", 1, [](TerminalSession& s) { s.Send("\x03"); }},
+      {"an interrupt at the summary", 6, [](TerminalSession& s) { s.Signal(SIGINT); }},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession session;
+    ReachWait(session, test.wait);
+    const std::string before = session.screen().Text();
+    session.Resize(24, 79);
+    ASSERT_TRUE(session.WaitFor("Please enlarge this terminal"));
+    const int bells = session.screen().bells();
+    test.act(session);
+    session.Settle(150ms);
+    EXPECT_GT(session.screen().bells(), bells);
+    session.Resize(25, 80);
+    EXPECT_TRUE(session.WaitForScreen(before)) << session.screen().Text();
+    session.Send(kWaits[test.wait + 1].keys);
+    EXPECT_TRUE(session.WaitFor(kWaits[test.wait + 1].shows));
+  }
 }
 
 // A terminal that takes no more output (a stopped terminal window, a pager
