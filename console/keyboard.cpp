@@ -130,6 +130,9 @@ class Keyboard::LineEditor {
   explicit LineEditor(Keyboard& keyboard)
       : keyboard_(keyboard), screen_(keyboard.screen_), start_(CursorCell(screen_)) {}
 
+  // Whether the editor types `code` as a character, as Act does.
+  static bool Types(uint8_t code);
+
   // Lets the player edit until Enter and returns the line.
   std::string Run() {
     keyboard_.insert_mode_ = false;
@@ -336,6 +339,12 @@ const Keyboard::LineEditor::EditKey Keyboard::LineEditor::kEditKeys[] = {
     {Character(typed::kDown), &LineEditor::Refuse, false},
 };
 
+bool Keyboard::LineEditor::Types(uint8_t code) {
+  if (code == 0) return false;
+  return std::none_of(std::begin(kEditKeys), std::end(kEditKeys),
+                      [code](const EditKey& entry) { return entry.key == Character(code); });
+}
+
 void Keyboard::LineEditor::Act(std::string_view key) {
   const std::optional<KeyProduct> editor_key = KeyProductOf(key);
   if (!editor_key) return Refuse();
@@ -401,6 +410,11 @@ void Keyboard::WritePrompt(std::string_view prompt) {
 }
 
 void Keyboard::SetKeyboardLocks() { letter_case_inverted_ = true; }
+
+bool Keyboard::TypesAsGlyph(uint8_t code) {
+  // The bell is typed into the line, but its echo rings instead of showing.
+  return code != ascii::kBell && LineEditor::Types(code);
+}
 
 void Keyboard::AttendWhileBusy() {
   host_.AttendWhileBusy(queue_);

@@ -108,6 +108,13 @@ class Keyboard {
   // Starts a tone; a pending break ends the program instead.
   void StartTone(Tone tone);
 
+  // Tells whether line entry types the character of `code` and shows its
+  // glyph, rather than acting on it (Enter, the break, the editing keys),
+  // refusing it, or ringing the bell. A host types a character that arrives
+  // as a glyph (a pasted ☺) only when this holds, so that a glyph never
+  // acts as the control key that shares its code.
+  static bool TypesAsGlyph(uint8_t code);
+
  private:
   class LineEditor;  // the editing of one typed line
 

@@ -83,14 +83,15 @@ struct PcKeyCodes {
 };
 
 // The PC's codes of each named key, in the order of PcKey. Enter, Escape and
-// Backspace type their character under every modifier; Ctrl and Alt with Tab
-// give nothing (they belong to the system); Pause gives no key (Ctrl with it
-// is the break, which is no key text).
+// Backspace type their character under every modifier, but for Ctrl with
+// Backspace, which types code 127, Del; Ctrl and Alt with Tab give nothing
+// (they belong to the system); Pause gives no key (Ctrl with it is the
+// break, which is no key text).
 // clang-format off
 inline constexpr PcKeyCodes kPcKeyCodes[] = {
     {PcKey::kEnter, Character(13), Character(13), Character(13), Character(13)},
     {PcKey::kEscape, Character(27), Character(27), Character(27), Character(27)},
-    {PcKey::kBackspace, Character(8), Character(8), Character(8), Character(8)},
+    {PcKey::kBackspace, Character(8), Character(8), Character(127), Character(8)},
     {PcKey::kTab, Character(9), Scan(15), kNoKey, kNoKey},
     {PcKey::kUp, Scan(72), Scan(72), Scan(141), Scan(152)},
     {PcKey::kDown, Scan(80), Scan(80), Scan(145), Scan(160)},

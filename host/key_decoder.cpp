@@ -45,10 +45,10 @@ struct SequenceKey {
 };
 
 // CSI forms come from xterm and most emulators, SS3 forms from the
-// application cursor mode, "[1~"/"[4~" from tmux and screen, "[7~"/"[8~"
-// and the small letters from rxvt, "[[A".."[[E" from the Linux console. Any
-// other sequence, the brackets of a paste ("[200~", "[201~") among them, is
-// no key and is dropped whole.
+// application cursor and keypad modes, "[1~"/"[4~" from tmux and screen,
+// "[7~"/"[8~" and the small letters from rxvt, "[[A".."[[E" from the Linux
+// console. Any other sequence, the brackets of a paste ("[200~", "[201~")
+// among them, is no key and is dropped whole.
 // clang-format off
 constexpr SequenceKey kSequenceKeys[] = {
     {"[A", PcKey::kUp},     {"OA", PcKey::kUp},
@@ -66,6 +66,7 @@ constexpr SequenceKey kSequenceKeys[] = {
     {"[5~", PcKey::kPageUp},
     {"[6~", PcKey::kPageDown},
     {"[Z", PcKey::kTab, Modifier::kShift},
+    {"OM", PcKey::kEnter},  // the keypad's Enter in application mode
     {"OP", PcKey::kF1},     {"[P", PcKey::kF1},    {"[11~", PcKey::kF1},   {"[[A", PcKey::kF1},
     {"OQ", PcKey::kF2},     {"[Q", PcKey::kF2},    {"[12~", PcKey::kF2},   {"[[B", PcKey::kF2},
     {"OR", PcKey::kF3},     {"[R", PcKey::kF3},    {"[13~", PcKey::kF3},   {"[[C", PcKey::kF3},
@@ -81,6 +82,32 @@ constexpr SequenceKey kSequenceKeys[] = {
 };
 // clang-format on
 
+// The keypad's keys that type a character, as application keypad mode sends
+// them ("O" and a final byte): they type what the same key types in numeric
+// mode, as the terminal's own Num Lock gives it.
+struct KeypadCharacter {
+  char final_byte;
+  char character;
+};
+
+// clang-format off
+constexpr KeypadCharacter kKeypadCharacters[] = {
+    {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'},
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'},
+    {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
+    {'X', '='},
+};
+// clang-format on
+
+// The character of a keypad key's whole sequence, or 0 for none.
+char KeypadCharacterOf(std::string_view sequence) {
+  if (sequence.size() != 2 || sequence.front() != 'O') return 0;
+  for (const KeypadCharacter& key : kKeypadCharacters) {
+    if (key.final_byte == sequence.back()) return key.character;
+  }
+  return 0;
+}
+
 // Modifier bits of the parameter "1 + bits" that terminals append.
 constexpr int kShiftBit = 1;
 constexpr int kAltBit = 2;
@@ -89,11 +116,21 @@ constexpr int kCtrlBit = 4;
 // larger one is no key but a report, such as the cursor position "[24;80R".
 constexpr int kMaxModifier = 16;
 
-// What `key` gives under the modifier parameter `modifier` (1 = none).
-console::KeyProduct ProductUnder(const SequenceKey& key, int modifier) {
-  const int bits = modifier > 1 ? modifier - 1 : 0;
-  const Modifier held = key.held.value_or(console::StrongestModifier(
-      (bits & kShiftBit) != 0, (bits & kCtrlBit) != 0, (bits & kAltBit) != 0));
+// The modifier bit of a modifier a sequence names by itself.
+int BitOf(std::optional<Modifier> held) {
+  if (held == Modifier::kShift) return kShiftBit;
+  if (held == Modifier::kCtrl) return kCtrlBit;
+  if (held == Modifier::kAlt) return kAltBit;
+  return 0;
+}
+
+// What `key` gives under the modifier parameter `modifier` (1 = none), with
+// Alt besides when `alt`.
+console::KeyProduct ProductUnder(const SequenceKey& key, int modifier, bool alt) {
+  int bits = (modifier > 1 ? modifier - 1 : 0) | BitOf(key.held);
+  if (alt) bits |= kAltBit;
+  const Modifier held = console::StrongestModifier((bits & kShiftBit) != 0, (bits & kCtrlBit) != 0,
+                                                   (bits & kAltBit) != 0);
   return console::ProductOf(key.key, held);
 }
 
@@ -135,6 +172,15 @@ int ModifierOfFinal(char final_byte) {
   }
 }
 
+// The final byte of the cursor position report "[row;columnR". The program
+// never asks for it, but another program on the same terminal may, and the
+// reply can come after the game has started. With row 1 it has the bytes of
+// F3 with a modifier in xterm's form ("[1;5R"), so every "[...R" with a
+// number is taken as the report and dropped: F3 with Shift, Ctrl or Alt is
+// refused in line entry and taken by no wait but the title's, so nothing is
+// lost that a player needs, and F3 itself comes as "OR" or "[13~".
+constexpr char kCursorReportFinal = 'R';
+
 // Finds the key of a whole sequence (the bytes after ESC) and sets
 // `modifier`; returns nullptr for a sequence that is no known key. A key
 // ended by a letter carries no number but 1 before its modifier; any other
@@ -147,6 +193,7 @@ const SequenceKey* LookUpSequence(std::string_view sequence, int& modifier) {
   std::array<int, 4> values{};
   int count = 0;
   if (!ParseParameters(sequence.substr(1, sequence.size() - 2), values, count)) return nullptr;
+  if (introducer == '[' && final_byte == kCursorReportFinal && count > 0) return nullptr;
   const bool numbered = final_byte == '~' || final_byte == '$' || final_byte == '^' ||
                         (final_byte == '@' && count > 0);
   if (numbered) {
@@ -188,9 +235,13 @@ bool EndsShiftedNumberedKey(std::string_view sequence, uint8_t byte) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A byte below the blank, or DEL: a key without a character of its own.
+bool IsControlByte(uint8_t byte) { return byte < ascii::kBlank || byte == ascii::kDelete; }
+
 }  // namespace
 
-KeyDecoder::KeyDecoder(uint8_t erase) : erase_(erase) {}
+KeyDecoder::KeyDecoder(uint8_t erase, KeyboardCharset charset)
+    : erase_(erase), charset_(std::move(charset)) {}
 
 void KeyDecoder::Add(uint8_t byte) {
   switch (state_) {
@@ -199,7 +250,7 @@ void KeyDecoder::Add(uint8_t byte) {
     case State::kControlSequence:
     case State::kSingleShift:
     case State::kLinuxFunction: AddInSequence(byte); break;
-    case State::kUtf8: AddInUtf8(byte); break;
+    case State::kCharacter: AddInCharacter(byte); break;
     case State::kControlString: AddInControlString(byte); break;
     case State::kMouseReport: AddInMouseReport(); break;
   }
@@ -207,7 +258,8 @@ void KeyDecoder::Add(uint8_t byte) {
 
 void KeyDecoder::Timeout() {
   if (state_ == State::kEscape) {
-    EmitChar(console::keycode::kEscape);
+    // Escape alone, or Escape twice: Alt with Escape, which is Escape.
+    EmitProduct(console::ProductOf(PcKey::kEscape, alt_ ? Modifier::kAlt : Modifier::kNone));
   } else if (state_ == State::kSingleShift && sequence_ == "O" && !single_shift_c1_) {
     // Escape and O with nothing after it is Alt+O.
     EmitScan(console::AltScanCode('O'));
@@ -221,28 +273,51 @@ void KeyDecoder::TakeKeys(std::deque<std::string>& queue) {
 }
 
 void KeyDecoder::AddInGround(uint8_t byte) {
-  // The terminal's erase character counts only where it is a control byte
-  // that means nothing else.
-  const bool erase = byte == erase_ && (byte == ascii::kDelete || byte < 0x20) &&
-                     byte != ascii::kEscape && byte != console::keycode::kEnter &&
-                     byte != ascii::kLineFeed && byte != console::keycode::kBreak &&
-                     byte != console::keycode::kTab && byte != 0;
   if (byte == ascii::kEscape) {
     state_ = State::kEscape;
     sequence_.clear();
-  } else if (byte >= kFirstC1 && byte <= kLastC1) {
+  } else if (byte >= kFirstC1 && byte <= kLastC1 && charset_.is_utf8()) {
     StartC1(byte, true);
-  } else if (byte == console::keycode::kEnter || byte == ascii::kLineFeed) {
-    EmitChar(console::keycode::kEnter);
-  } else if (byte == console::keycode::kBackspace || byte == ascii::kDelete || erase) {
-    EmitChar(console::keycode::kBackspace);
-  } else if (byte == 0) {
-    EmitScan(console::scan::kCtrlAt);
+  } else if (IsControlByte(byte)) {
+    AddControl(byte);
   } else if (byte < 0x80) {
     EmitChar(byte);
   } else {
-    StartUtf8(byte);
+    StartCharacter(byte);
   }
+}
+
+// The key a control byte is, with Alt when an Escape came before it. Ctrl
+// counts before Alt, so Alt adds nothing to a Ctrl letter, as it adds
+// nothing to Ctrl with a named key.
+console::KeyProduct KeyDecoder::ProductOfControl(uint8_t byte) const {
+  const Modifier alt = alt_ ? Modifier::kAlt : Modifier::kNone;
+  // The terminal's erase character counts only where it is a control byte
+  // that means nothing else.
+  const bool erase = byte == erase_ && byte != ascii::kEscape && byte != console::keycode::kEnter &&
+                     byte != ascii::kLineFeed && byte != console::keycode::kBreak &&
+                     byte != console::keycode::kTab && byte != 0;
+  const bool pc_backspace =
+      byte == console::keycode::kBackspace || byte == console::keycode::kDelete;
+  const bool erase_is_pc_backspace =
+      erase_ == console::keycode::kBackspace || erase_ == console::keycode::kDelete;
+  if (erase || pc_backspace) {
+    const bool ctrl = !erase && erase_is_pc_backspace;
+    return console::ProductOf(PcKey::kBackspace, console::StrongestModifier(false, ctrl, alt_));
+  }
+  if (byte == console::keycode::kEnter || byte == ascii::kLineFeed) {
+    return console::ProductOf(PcKey::kEnter, alt);
+  }
+  if (byte == console::keycode::kTab) return console::ProductOf(PcKey::kTab, alt);
+  if (byte == ascii::kEscape) return console::ProductOf(PcKey::kEscape, alt);
+  if (byte == 0) return console::Scan(console::scan::kCtrlAt);
+  return console::Character(byte);
+}
+
+void KeyDecoder::AddControl(uint8_t byte) {
+  const console::KeyProduct product = ProductOfControl(byte);
+  Reset();
+  EmitProduct(product);
 }
 
 void KeyDecoder::AddAfterEscape(uint8_t byte) {
@@ -256,14 +331,29 @@ void KeyDecoder::AddAfterEscape(uint8_t byte) {
     state_ = State::kControlString;
   } else if (ascii::IsPrintable(byte)) {
     // Escape then a key within the delay is how terminals send Alt+key.
-    // Escape followed by a letter or digit is Alt with that key.
+    // Escape followed by a letter or digit is Alt with that key; Alt with
+    // any other character gives nothing.
     if (const uint8_t scan = console::AltScanCode(static_cast<char>(byte))) EmitScan(scan);
     Reset();
-  } else {
-    // A second Escape or a control byte: the first Escape stood alone.
-    EmitChar(console::keycode::kEscape);
-    Reset();
+  } else if (byte == ascii::kEscape && !alt_) {
+    // Alt with Escape, or with a key that comes as a sequence (rxvt sends
+    // Alt+Up as Escape and Up's own sequence).
+    alt_ = true;
+  } else if (byte == ascii::kEscape) {
+    // A third Escape: the two before it were Alt with Escape.
+    AddControl(byte);
+    state_ = State::kEscape;
+  } else if (IsControlByte(byte)) {
+    alt_ = true;
+    AddControl(byte);
+  } else if (byte >= kFirstC1 && byte <= kLastC1 && charset_.is_utf8()) {
+    // An 8-bit control: the Escape stood alone.
+    AddControl(ascii::kEscape);
     AddInGround(byte);
+  } else {
+    // Alt with a character above ASCII, read whole and dropped.
+    alt_ = true;
+    StartCharacter(byte);
   }
 }
 
@@ -329,7 +419,9 @@ void KeyDecoder::FinishSequence() {
   int modifier = 1;
   const SequenceKey* key = no_key_ ? nullptr : LookUpSequence(sequence_, modifier);
   if (key != nullptr && modifier <= kMaxModifier) {
-    EmitProduct(ProductUnder(*key, modifier));
+    EmitProduct(ProductUnder(*key, modifier, alt_));
+  } else if (const char keypad = no_key_ || alt_ ? 0 : KeypadCharacterOf(sequence_)) {
+    EmitChar(static_cast<uint8_t>(keypad));
   }
   Reset();
 }
@@ -361,48 +453,43 @@ void KeyDecoder::AddInMouseReport() {
   if (--mouse_missing_ == 0) Reset();
 }
 
-void KeyDecoder::StartUtf8(uint8_t byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8_missing_ = 1;
-    code_point_ = byte & 0x1F;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8_missing_ = 2;
-    code_point_ = byte & 0x0F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8_missing_ = 3;
-    code_point_ = byte & 0x07;
-  } else {
-    return;  // not the start of a character
-  }
-  state_ = State::kUtf8;
-  sequence_.assign(1, static_cast<char>(byte));
+void KeyDecoder::StartCharacter(uint8_t byte) {
+  state_ = State::kCharacter;
+  AddInCharacter(byte);
 }
 
-void KeyDecoder::AddInUtf8(uint8_t byte) {
-  if ((byte & 0xC0) != 0x80) {
-    Reset();
-    AddInGround(byte);
-    return;
+void KeyDecoder::AddInCharacter(uint8_t byte) {
+  switch (charset_.Add(byte)) {
+    case KeyboardCharset::Step::kIncomplete: return;
+    case KeyboardCharset::Step::kCharacter: FinishCharacter(); return;
+    case KeyboardCharset::Step::kRefused: Reset(); return;
+    case KeyboardCharset::Step::kCut:
+      Reset();
+      AddInGround(byte);
+      return;
   }
-  code_point_ = (code_point_ << 6) | (byte & 0x3F);
-  sequence_ += static_cast<char>(byte);
-  if (--utf8_missing_ > 0) return;
-  // Over-long forms and surrogates are no characters.
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool valid = code_point_ >= kSmallest[sequence_.size()] && code_point_ <= 0x10FFFF &&
-                     (code_point_ < 0xD800 || code_point_ > 0xDFFF);
-  if (valid && code_point_ >= kFirstC1 && code_point_ <= kLastC1) {
-    // A terminal report in 8-bit form; it is dropped whole like its 7-bit
-    // form, never typed.
-    StartC1(static_cast<uint8_t>(code_point_), false);
-    return;
-  }
-  const int code = valid ? glyphs::CodeOfUnicode(code_point_) : -1;
-  // A symbol that shares a code with a control key (such as the arrow of
-  // code 27) is not typed: a pasted symbol must not act as Escape, Enter or
-  // the break.
-  if (code >= 0x20 && code != ascii::kDelete) EmitChar(static_cast<uint8_t>(code));
+}
+
+void KeyDecoder::FinishCharacter() {
+  const char32_t character = charset_.character();
+  const bool raw = charset_.length() == 1;
+  const bool alt = alt_;
   Reset();
+  if (character >= kFirstC1 && character <= kLastC1) {
+    // A terminal report in 8-bit form; it is dropped whole like its 7-bit
+    // form, never typed. An Escape before it stood alone.
+    if (alt) EmitChar(console::keycode::kEscape);
+    StartC1(static_cast<uint8_t>(character), raw);
+    return;
+  }
+  if (alt) return;  // Alt with a character that has no code of its own
+  const int code = glyphs::CodeOfUnicode(character);
+  // A symbol that shares a code with a control key (such as the arrow of
+  // code 27) is typed only where line entry types that code as a glyph: a
+  // pasted symbol must not act as Escape, Enter or the break.
+  if (code > 0 && console::Keyboard::TypesAsGlyph(static_cast<uint8_t>(code))) {
+    EmitChar(static_cast<uint8_t>(code));
+  }
 }
 
 void KeyDecoder::Reset() {
@@ -410,9 +497,9 @@ void KeyDecoder::Reset() {
   sequence_.clear();
   no_key_ = false;
   intermediate_ = false;
+  alt_ = false;
   single_shift_c1_ = false;
-  code_point_ = 0;
-  utf8_missing_ = 0;
+  charset_.Reset();
   mouse_missing_ = 0;
   string_escape_ = false;
   string_raw_c1_ = false;

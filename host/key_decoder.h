@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/pc_key_codes.h"
+#include "host/keyboard_charset.h"
 
 namespace host {
 
@@ -13,12 +14,16 @@ namespace host {
 // It is pure: bytes go in through Add, a pause is told through Timeout, and
 // the keys come out through TakeKeys. Every terminal's variants of a key are
 // normalised by one table of sequences; a sequence it does not know is
-// dropped whole, never delivered as stray keys.
+// dropped whole, never delivered as stray keys. Escape followed at once by
+// a key is that key with Alt.
 class KeyDecoder {
  public:
   // `erase` is the terminal's erase character (termios VERASE), which is
-  // taken as Backspace besides 8 and 127.
-  explicit KeyDecoder(uint8_t erase = 127);
+  // Backspace. Of the bytes 8 and 127, the one that is not the erase
+  // character is Ctrl+Backspace, as terminals send it; where the erase
+  // character is neither, both are Backspace. Characters above ASCII come
+  // in `charset`.
+  explicit KeyDecoder(uint8_t erase = 127, KeyboardCharset charset = KeyboardCharset());
 
   void Add(uint8_t byte);
   // Called when no byte followed within the escape delay: a lone Escape
@@ -39,7 +44,7 @@ class KeyDecoder {
     kControlSequence,
     kSingleShift,
     kLinuxFunction,
-    kUtf8,
+    kCharacter,      // a character of more than one byte, or of a set other than UTF-8
     kControlString,  // a terminal's report string, skipped up to its end
     kMouseReport,    // the three raw bytes of an old-style mouse report
   };
@@ -47,10 +52,13 @@ class KeyDecoder {
   void AddInGround(uint8_t byte);
   void AddAfterEscape(uint8_t byte);
   void AddInSequence(uint8_t byte);
-  void AddInUtf8(uint8_t byte);
+  void AddInCharacter(uint8_t byte);
   void AddInControlString(uint8_t byte);
   void AddInMouseReport();
-  void StartUtf8(uint8_t byte);
+  void StartCharacter(uint8_t byte);
+  void FinishCharacter();
+  void AddControl(uint8_t byte);
+  console::KeyProduct ProductOfControl(uint8_t byte) const;
   void StartC1(uint8_t control, bool raw);
   void StartControlSequence();
   void FinishSequence();
@@ -60,13 +68,13 @@ class KeyDecoder {
   void EmitProduct(console::KeyProduct product);
 
   uint8_t erase_;
+  KeyboardCharset charset_;
   State state_ = State::kGround;
   std::string sequence_;          // the bytes of the escape sequence so far
+  bool alt_ = false;              // an Escape came before the key: Alt is held
   bool no_key_ = false;           // the sequence outgrew every key or its grammar
   bool intermediate_ = false;     // the sequence has reached its intermediate bytes
   bool single_shift_c1_ = false;  // the single shift came as one 8-bit byte
-  char32_t code_point_ = 0;       // the UTF-8 character so far
-  int utf8_missing_ = 0;          // continuation bytes still to come
   int mouse_missing_ = 0;         // mouse report bytes still to skip
   bool string_escape_ = false;    // an Escape inside a control string
   bool string_raw_c1_ = false;    // the string opened by a raw 8-bit byte

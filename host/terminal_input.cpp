@@ -33,7 +33,9 @@ std::chrono::milliseconds EscapeDelayOf(const char* value) {
 }
 
 TerminalInput::TerminalInput(int fd, uint8_t erase)
-    : fd_(fd), decoder_(erase), escape_delay_(EscapeDelayOf(std::getenv(kEscapeDelayVariable))) {}
+    : fd_(fd),
+      decoder_(erase, KeyboardCharset::OfEnvironment()),
+      escape_delay_(EscapeDelayOf(std::getenv(kEscapeDelayVariable))) {}
 
 bool TerminalInput::ReadAvailable() {
   for (int reads = 0; reads < kMaxReadsPerCollection; ++reads) {

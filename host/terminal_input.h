@@ -21,7 +21,8 @@ std::chrono::milliseconds EscapeDelayOf(const char* value);
 // key".
 class TerminalInput {
  public:
-  // Reads the terminal on `fd`, whose erase character is `erase`.
+  // Reads the terminal on `fd`, whose erase character is `erase`, in the
+  // character set the locale environment names.
   TerminalInput(int fd, uint8_t erase);
 
   int fd() const { return fd_; }

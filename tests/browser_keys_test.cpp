@@ -18,13 +18,15 @@ constexpr unsigned kShift = modifier::kShift;
 constexpr unsigned kCtrl = modifier::kCtrl;
 constexpr unsigned kAlt = modifier::kAlt;
 
-// The key texts the terminal decoder makes of `bytes`, one key expected.
+// The key text the terminal decoder makes of `bytes`: empty for no key, one
+// key expected.
 std::string TerminalKey(const std::string& bytes) {
   host::KeyDecoder decoder;
   for (char byte : bytes) decoder.Add(static_cast<uint8_t>(byte));
   decoder.Timeout();
   std::deque<std::string> keys;
   decoder.TakeKeys(keys);
+  if (keys.empty()) return "";
   return keys.size() == 1 ? keys.front() : "(" + std::to_string(keys.size()) + " keys)";
 }
 
@@ -115,7 +117,7 @@ TEST(BrowserKeysTest, EveryNamedKeyUnderEveryModifierMatchesTheTerminalDecoder) 
       {"ArrowLeft", "1", 'D'}, {"Home", "1", 'H'},      {"End", "1", 'F'},
       {"Insert", "2", '~'},    {"Delete", "3", '~'},    {"PageUp", "5", '~'},
       {"PageDown", "6", '~'},  {"F1", "1", 'P'},        {"F2", "1", 'Q'},
-      {"F3", "1", 'R'},        {"F4", "1", 'S'},        {"F5", "15", '~'},
+      {"F3", "13", '~'},       {"F4", "1", 'S'},        {"F5", "15", '~'},
       {"F6", "17", '~'},       {"F7", "18", '~'},       {"F8", "19", '~'},
       {"F9", "20", '~'},       {"F10", "21", '~'},      {"F11", "23", '~'},
       {"F12", "24", '~'},
@@ -128,6 +130,16 @@ TEST(BrowserKeysTest, EveryNamedKeyUnderEveryModifierMatchesTheTerminalDecoder) 
   static constexpr ByteForm kByteForms[] = {
       {"Enter", 0, "\r"}, {"Escape", 0, "\x1b"},     {"Backspace", 0, "\x7f"},
       {"Tab", 0, "\t"},   {"Tab", kShift, "\x1b[Z"},
+  };
+  // Ctrl and Alt come as bytes of their own before these keys: Ctrl+Backspace
+  // as the byte that is not the erase character, Alt as an Escape first.
+  static constexpr ByteForm kModifiedByteForms[] = {
+      {"Enter", kAlt, "\x1b\r"},
+      {"Escape", kAlt, "\x1b\x1b"},
+      {"Backspace", kCtrl, "\x08"},
+      {"Backspace", kAlt, "\x1b\x7f"},
+      {"Backspace", kCtrl | kAlt, "\x1b\x08"},
+      {"Tab", kAlt, "\x1b\t"},
   };
   // Keys a terminal cannot send: the break is a signal there.
   static constexpr std::string_view kNoTerminalForm[] = {"Pause", "Cancel"};
@@ -154,8 +166,32 @@ TEST(BrowserKeysTest, EveryNamedKeyUnderEveryModifierMatchesTheTerminalDecoder) 
       ++forms;
       EXPECT_EQ(ActionOfKey(key, key, form.modifiers).text, TerminalKey(std::string(form.bytes)));
     }
+    for (const ByteForm& form : kModifiedByteForms) {
+      if (form.key != key) continue;
+      SCOPED_TRACE(form.modifiers);
+      EXPECT_EQ(ActionOfKey(key, key, form.modifiers).text, TerminalKey(std::string(form.bytes)));
+    }
     for (const std::string_view none : kNoTerminalForm) forms += none == key ? 1 : 0;
     EXPECT_GT(forms, 0) << "a named key with no terminal form in this test";
+  }
+}
+
+// With Ctrl and Alt both held, Ctrl counts, in both hosts: Ctrl+Alt+End
+// cuts the line as Ctrl+End does, and Ctrl+Alt+Backspace is Del.
+TEST(BrowserKeysTest, CtrlCountsBeforeAltInBothHosts) {
+  struct Case {
+    const char* key;
+    std::string terminal_bytes;
+    std::string text;
+  } const kCases[] = {
+      {"End", "\x1b[1;7F", ExtendedKey(console::scan::kCtrlEnd)},
+      {"PageDown", "\x1b[6;7~", ExtendedKey(console::scan::kCtrlPageDown)},
+      {"Backspace", "\x1b\x08", "\x7f"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ActionOfKey(c.key, c.key, kCtrl | kAlt).text, c.text);
+    EXPECT_EQ(TerminalKey(c.terminal_bytes), c.text);
   }
 }
 
@@ -193,6 +229,9 @@ TEST(BrowserKeysTest, LeaveTheBrowsersShortcutsAndTakeTheRest) {
       {"an input method at work", "Process", "KeyA", 0, {"", false, true}},
       {"a character outside the code page", "\xe2\x82\xac", "KeyE", 0, {"", false, true}},
       {"a symbol that shares its code with Escape", "\xe2\x86\x90", "KeyY", 0, {"", false, true}},
+      {"a symbol that line entry types as a glyph", "\xe2\x98\xba", "", 0, {"\x01", false, false}},
+      {"an over-long form of a parenthesis", "\xe0\x80\xa9", "", 0, {"", false, true}},
+      {"a surrogate", "\xed\xa0\x80", "", 0, {"", false, true}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,11 +1,13 @@
 #include "web/browser_keys.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "console/ascii.h"
 #include "console/keyboard.h"
 #include "console/pc_key_codes.h"
 #include "glyphs/cp437.h"
+#include "glyphs/utf8.h"
 
 namespace web {
 namespace {
@@ -67,29 +69,8 @@ std::string TextOf(uint8_t character) { return console::KeyTextOf(console::Chara
 // The one character that `text` holds in UTF-8, or -1 when it holds
 // anything else (a key name such as "Shift", or several characters).
 int32_t SingleCharacter(std::string_view text) {
-  if (text.empty()) return -1;
-  const auto lead = static_cast<uint8_t>(text[0]);
-  int length = 1;
-  int32_t value = lead;
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-  } else if (lead >= 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0x80) {
-    return -1;
-  }
-  if (static_cast<int>(text.size()) != length) return -1;
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<uint8_t>(text[i]);
-    if ((next & 0xC0) != 0x80) return -1;
-    value = (value << 6) | (next & 0x3F);
-  }
-  return value;
+  const std::optional<char32_t> character = glyphs::SingleCharacterOf(text);
+  return character ? static_cast<int32_t>(*character) : -1;
 }
 
 // The key's letter or digit in capitals: from `key`, or from the physical
@@ -142,8 +123,9 @@ KeyAction CharacterAction(int32_t character) {
   const int code =
       character < 0x80 ? character : glyphs::CodeOfUnicode(static_cast<char32_t>(character));
   // As with pasted symbols in a terminal, a symbol that shares its code with
-  // a control key never acts as that key.
-  if (code >= 0x20 && code != console::keycode::kDelete) {
+  // a control key never acts as that key; it is typed where line entry
+  // types its code as a glyph.
+  if (code > 0 && console::Keyboard::TypesAsGlyph(static_cast<uint8_t>(code))) {
     action.text = TextOf(static_cast<uint8_t>(code));
   } else {
     action.keep_default = true;
