@@ -56,8 +56,17 @@ after(async () => {
   fs.rmSync(framing, { recursive: true, force: true });
 });
 
+// The header's policy, the same for every build: the page's own policy
+// with inline scripts and styles allowed in place of the digests its meta
+// element names, and the framing rule.
+const kHeaderPolicy = "default-src 'none'; script-src 'wasm-unsafe-eval' 'unsafe-inline'; style-src 'unsafe-inline'; "
+  + "connect-src 'self'; img-src 'self' data:; manifest-src 'self'; worker-src 'self'; base-uri 'none'; "
+  + "form-action 'none'; frame-ancestors 'self'";
+
 test('every file comes with its type, the policy and framing rule, checked again on each use, compressed', async () => {
-  const policy = `${builtPolicy()}; frame-ancestors 'self'`;
+  assert.equal(builtPolicy().replace(/ 'sha256-[^']+'/g, '').replace(/(script-src 'wasm-unsafe-eval'|style-src)/g, "$1 'unsafe-inline'")
+    + "; frame-ancestors 'self'", kHeaderPolicy, "the header's policy is the page's, less its digests");
+  const policy = kHeaderPolicy;
   for (const file of filesOf(kPageDir)) {
     const rows = kFiles.filter((row) => row.file.test(file));
     assert.equal(rows.length, 1, `${file}: one row of kFiles says how it is served`);
@@ -81,10 +90,21 @@ test('every file comes with its type, the policy and framing rule, checked again
   }
 });
 
-test("the site's path without its slash leads to the page; what is not the page's is not found", async () => {
-  const bare = await get(pageUrl.slice(0, -1));
-  assert.equal(bare.status, 301);
-  assert.equal(new URL(bare.headers.location, pageUrl).href, pageUrl);
+// Addresses that lead on to the same address with a slash: the page's own
+// folder, and a folder in it (which is not listed).
+const kRedirects = ['', 'fonts'];
+
+test("the site's path without its slash leads to the page, by the path alone; what is not the page's is not found", async () => {
+  for (const address of kRedirects) {
+    const from = address ? pageUrl + address : pageUrl.slice(0, -1);
+    // A Host header of someone else's site changes nothing of where it leads.
+    for (const headers of [{}, { Host: 'evil.example' }]) {
+      const answer = await get(from, headers);
+      assert.equal(answer.status, 301, from);
+      assert.equal(new URL(answer.headers.location, from).href, `${from}/`, from);
+      assert.doesNotMatch(answer.headers.location, /^[a-z]+:|evil|\/\//i, `${from} with ${JSON.stringify(headers)}`);
+    }
+  }
   // Not found, and no folder listed.
   for (const [address, status] of [['no-such-file', 404], ['fonts/', 403], ['icons/', 403]]) {
     assert.equal((await get(pageUrl + address)).status, status, address);

@@ -25,8 +25,13 @@
 // scripts and styles only those the page was built with may run, each named
 // by the digest of its text. SERVER_TEMPLATE (web/nginx/files.conf.in) is
 // the web server's rules for the page's files, written to SERVER_OUTPUT
-// with the same policy, as a header, in place of @ANAGRAMOPHONE_POLICY@; the
-// header adds what a meta element cannot carry.
+// with the policy as a header in place of @ANAGRAMOPHONE_POLICY@: the same
+// directives, and what a meta element cannot carry, but inline scripts and
+// styles allowed in place of the digests. The header thus stays the same
+// from build to build, so a site's rules (a package's conffile) need no
+// change with a new build, and a new page is never shown under an old
+// build's list of digests; the browser holds a page to both policies, so
+// the meta element's digests still decide what runs.
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -124,15 +129,17 @@ function inlineDigests(html, element) {
     `'sha256-${crypto.createHash('sha256').update(text, 'utf8').digest('base64')}'`);
 }
 
-function policyOf(html, directives) {
-  const digests = { 'script-src': inlineDigests(html, 'script'), 'style-src': inlineDigests(html, 'style') };
-  return directives.map(([name, ...sources]) => [name, ...sources, ...(digests[name] ?? [])].join(' ')).join('; ');
+// The policy of `directives`, the sources of script-src and style-src
+// completed by `inline(element)`.
+function policyOf(directives, inline) {
+  const added = { 'script-src': inline('script'), 'style-src': inline('style') };
+  return directives.map(([name, ...sources]) => [name, ...sources, ...(added[name] ?? [])].join(' ')).join('; ');
 }
 
 const serverRules = fs.readFileSync(serverTemplate, 'utf8')
-  .replaceAll('@ANAGRAMOPHONE_POLICY@', policyOf(html, [...kPolicy, ...kHeaderPolicy]));
+  .replaceAll('@ANAGRAMOPHONE_POLICY@', policyOf([...kPolicy, ...kHeaderPolicy], () => ["'unsafe-inline'"]));
 html = replaceTag(html, /<meta charset="utf-8">/, ([tag]) =>
-  `${tag}\n<meta http-equiv="Content-Security-Policy" content="${policyOf(html, kPolicy)}">`);
+  `${tag}\n<meta http-equiv="Content-Security-Policy" content="${policyOf(kPolicy, (element) => inlineDigests(html, element))}">`);
 for (const [file, text] of [[output, html], [serverOutput, serverRules]]) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.writeFileSync(file, text);

@@ -25,9 +25,10 @@ export function rulesBeside(pageFolder) {
 
 // The location block that serves `folder` at the URL path `at` (which ends
 // in '/') by the page's rules in `rules`; the path without its slash leads
-// there too.
+// there too, by a relative address, as the installed site's rules lead.
 export function pageLocation(at, folder, rules) {
-  const bare = at === '/' ? '' : `location = ${at.slice(0, -1)} { return 301 ${at}; }\n`;
+  const last = at.split('/').at(-2);
+  const bare = at === '/' ? '' : `location = ${at.slice(0, -1)} { return 301 ${last}/; }\n`;
   return `${bare}location ${at} {
     alias ${path.resolve(folder)}/;
     include ${path.resolve(rules)};
