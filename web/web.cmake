@@ -46,6 +46,12 @@ target_link_options(anagramophone_web PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[stackSave,stackRestore,stackAlloc,stringToUTF8,lengthBytesUTF8,UTF8ToString,ccall]"
   # noInitialRun: the build reads the program's constants without a game.
   -sINCOMING_MODULE_JS_API=[webHost,instantiateWasm,print,printErr,noInitialRun])
+find_program(NODE NAMES node nodejs REQUIRED)
+# The program carries its name, the digest of its bytes, which the page is
+# built with: a page meeting another build's program says so.
+add_custom_command(TARGET anagramophone_web POST_BUILD
+  COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/web/tools/name_program.mjs ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.wasm
+  VERBATIM)
 
 # The page: index.html with its stylesheet, the glue and the page's modules
 # (with the font) inline, written by web/tools/assemble_page.mjs; beside it
@@ -60,7 +66,6 @@ file(GLOB_RECURSE ANAGRAMOPHONE_INLINED_FILES CONFIGURE_DEPENDS
      ${ANAGRAMOPHONE_PAGE_SOURCE}/index.html ${ANAGRAMOPHONE_PAGE_SOURCE}/style.css
      ${ANAGRAMOPHONE_PAGE_SOURCE}/js/*.js ${ANAGRAMOPHONE_PAGE_SOURCE}/fonts/*.bin)
 find_program(ESBUILD esbuild REQUIRED)
-find_program(NODE NAMES node nodejs REQUIRED)
 # The program's first screen, recorded by running it as the page runs it:
 # the page shows it before its own copy of the program has loaded.
 set(ANAGRAMOPHONE_FIRST_SCREEN ${ANAGRAMOPHONE_PROGRAM_DIR}/first_screen.json)
@@ -83,7 +88,8 @@ add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/index.html ${ANAGRAMOPHONE_N
     ${ANAGRAMOPHONE_PROGRAM_DIR}/anagramophone.wasm ${ANAGRAMOPHONE_WORD_LIST}
     ${PROJECT_SOURCE_DIR}/web/nginx/files.conf.in ${ANAGRAMOPHONE_NGINX_FILES}
   DEPENDS anagramophone_web ${ANAGRAMOPHONE_FIRST_SCREEN} ${ANAGRAMOPHONE_INLINED_FILES}
-    ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${ANAGRAMOPHONE_WORD_LIST}
+    ${PROJECT_SOURCE_DIR}/web/tools/assemble_page.mjs ${PROJECT_SOURCE_DIR}/web/tools/name_program.mjs
+    ${ANAGRAMOPHONE_WORD_LIST}
     ${PROJECT_SOURCE_DIR}/web/nginx/files.conf.in)
 
 file(GLOB_RECURSE ANAGRAMOPHONE_PAGE_FILES CONFIGURE_DEPENDS

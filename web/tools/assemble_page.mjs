@@ -32,10 +32,16 @@
 // change with a new build, and a new page is never shown under an old
 // build's list of digests; the browser holds a page to both policies, so
 // the meta element's digests still decide what runs.
+//
+// The program carries its own name, the digest of its bytes, in a custom
+// section (web/tools/name_program.mjs); the page's script is built with it
+// as ANAGRAMOPHONE_PROGRAM, so that a page meeting another build's program
+// says so.
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
+import { programName } from './name_program.mjs';
 
 const kEsbuild = process.env.ESBUILD || 'esbuild';
 
@@ -95,6 +101,7 @@ html = replaceTag(html, /<script type="module" src="([^"]+)"><\/script>/, ([, sr
     `--define:ANAGRAMOPHONE_FIRST_SCREEN=${JSON.stringify(screen)}`,
     `--define:ANAGRAMOPHONE_CONSTANTS=${JSON.stringify(constants)}`,
     `--define:ANAGRAMOPHONE_BUILD="${buildName()}"`,
+    `--define:ANAGRAMOPHONE_PROGRAM=${JSON.stringify(programName(fs.readFileSync(wasm)))}`,
   ]).trim();
   return `<script>${inlinable(script, 'script')}</script>`;
 });

@@ -11,9 +11,10 @@
 import { kAllRows, kFrameSize } from './frame.js';
 import { PageFiles } from './page_files.js';
 import { kKeyAnswer } from './program.js';
+import { programNameOf } from './program_name.js';
 import { Journal } from './saved_game.js';
 
-const kWasmUrl = 'anagramophone.wasm';
+export const kWasmUrl = 'anagramophone.wasm';
 // How long the game may work through queued keys before the page gets its
 // turn: well inside a frame, and far from a task long enough to be felt.
 const kSliceMs = 8;
@@ -28,9 +29,27 @@ export class MissingFileError extends Error {
   }
 }
 
+// A program of another build than the page's: the page's name for its
+// program and the name the program carries.
+export class ProgramMismatchError extends Error {
+  constructor(expected, found) {
+    super(`the page is built for the program ${expected}, and found ${found}`);
+    this.name = 'ProgramMismatchError';
+  }
+}
+
+// The name of the program the page was built with, where the build gave
+// the page one (not where its modules run under Node.js).
+/* global ANAGRAMOPHONE_PROGRAM */
+const kProgramName = typeof ANAGRAMOPHONE_PROGRAM === 'string' ? ANAGRAMOPHONE_PROGRAM : null;
+
+// How the page's files are fetched: as the server's rules say, and after a
+// failure to load past every cache, which may hold what arrived damaged.
+let fetchMode = 'default';
+
 // The server's answer for `url`, which must be the file itself.
 export async function fetchFile(url) {
-  const response = await fetch(url);
+  const response = await fetch(url, { cache: fetchMode });
   if (!response.ok) throw new MissingFileError(url, response);
   return response;
 }
@@ -44,14 +63,19 @@ let compiled = null;
 // already under way comes as window.anagramophoneCompiling.
 export function compileOnce() {
   if (!compiled) {
-    const started = window.anagramophoneCompiling ?? WebAssembly.compileStreaming(fetch(kWasmUrl));
+    const started = window.anagramophoneCompiling ?? WebAssembly.compileStreaming(fetch(kWasmUrl, { cache: fetchMode }));
     compiled = started.catch(async () => {
       // A server that does not label the file as wasm defeats streaming.
       const response = await fetchFile(kWasmUrl);
       return WebAssembly.compile(await response.arrayBuffer());
+    }).then((module) => {
+      const name = programNameOf(module);
+      if (kProgramName !== null && name !== kProgramName) throw new ProgramMismatchError(kProgramName, name);
+      return module;
     });
     compiled.catch(() => {
       compiled = null;
+      fetchMode = 'reload';
     });
   }
   return compiled;
