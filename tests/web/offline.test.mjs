@@ -101,7 +101,8 @@ test('cached on the first visit, played offline, replaced by the next build', as
   install();
   await game.open();
   const first = await cached();
-  const files = filesOf(served).filter((file) => file !== 'sw.js');
+  // The page once, under its folder's address.
+  const files = filesOf(served).filter((file) => !['sw.js', 'index.html'].includes(file));
   assert.deepEqual(first.paths, ['./', ...files].sort());
   await checkAddresses(false);
   // The page itself, by either of its addresses and with a query.
