@@ -140,5 +140,10 @@ foreach(file IN LISTS ANAGRAMOPHONE_PAGE_FILES ITEMS sw.js)
   get_filename_component(folder ${file} DIRECTORY)
   install(FILES ${ANAGRAMOPHONE_PAGE_DIR}/${file} DESTINATION ${ANAGRAMOPHONE_WEB_DIR}/${folder})
 endforeach()
+# Each file of the page installed is dated by its contents, so that a web
+# server never takes a changed file for the one it had (see
+# web/tools/date_page_files.mjs).
+install(CODE "execute_process(COMMAND \"${NODE}\" \"${PROJECT_SOURCE_DIR}/web/tools/date_page_files.mjs\"
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ANAGRAMOPHONE_WEB_DIR}\" COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${ANAGRAMOPHONE_NGINX_DIR}/anagramophone-web.conf ${ANAGRAMOPHONE_NGINX_FILES}
   DESTINATION ${ANAGRAMOPHONE_FULL_NGINX_DIR})
