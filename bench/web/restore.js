@@ -57,7 +57,9 @@ async function measure(browser, url, count) {
     await page.evaluate(() => window.anagramophone.idle());
     for (const key of gameKeys(count)) await page.keyboard.press(key);
     await page.evaluate(() => window.anagramophone.idle());
-    const keptBytes = await page.evaluate(() => (sessionStorage.getItem('anagramophone-game') || '').length);
+    // The page keeps its game under a key named by its folder.
+    const gameKey = `anagramophone-game ${new URL('./', url).pathname}`;
+    const keptBytes = await page.evaluate((key) => (sessionStorage.getItem(key) || '').length, gameKey);
     await page.reload();
     const restored = await loadFigures(page);
     // Cleared from a file beside the page, which writes its game as it goes.
@@ -65,7 +67,7 @@ async function measure(browser, url, count) {
     await page.evaluate(() => sessionStorage.clear());
     await page.goto(url);
     const fresh = await loadFigures(page);
-    if (await page.evaluate(() => JSON.parse(sessionStorage.getItem('anagramophone-game')).entries.length) > 0) {
+    if (await page.evaluate((key) => JSON.parse(sessionStorage.getItem(key)).entries.length, gameKey) > 0) {
       throw new Error('the load meant to start afresh replayed the game');
     }
     return { keptBytes, restored, fresh };

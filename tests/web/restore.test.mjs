@@ -10,6 +10,7 @@ import path from 'node:path';
 import { after, before } from 'node:test';
 import { WebGame, axeViolations, oracle, test } from './harness.mjs';
 import { listText, madeWords } from './made_lists.mjs';
+import { storageKeys } from '../../web/page/js/saved_game.js';
 
 let game;
 let listFolder;
@@ -41,11 +42,12 @@ function writeWordList(name, letters) {
   return file;
 }
 
-// Leaves the page for a file beside it, where `work` may change what the page
-// kept: the page writes what it has not kept yet as it goes.
+// Leaves the page for a file beside it, where `work(keys)` may change what
+// the page kept under its storage keys ({game, listPrefix}): the page writes
+// what it has not kept yet as it goes.
 async function besidePage(work = () => {}) {
   await game.page.goto(`${game.url}fonts/README.txt`);
-  await game.page.evaluate(work);
+  await game.page.evaluate(work, storageKeys(new URL(game.url).pathname));
 }
 
 
@@ -116,9 +118,9 @@ const kFreshStarts = [
   { how: 'the game ended', onPage: () => game.play('pat{Control+c}') },
   {
     how: 'another build of the page',
-    beside: () => {
-      const kept = JSON.parse(sessionStorage.getItem('anagramophone-game'));
-      sessionStorage.setItem('anagramophone-game', JSON.stringify({ ...kept, build: 'an older build' }));
+    beside: (keys) => {
+      const kept = JSON.parse(sessionStorage.getItem(keys.game));
+      sessionStorage.setItem(keys.game, JSON.stringify({ ...kept, build: 'an older build' }));
     },
   },
   {
@@ -137,9 +139,9 @@ const kFreshStarts = [
       await game.page.setInputFiles('#word-file', writeWordList('GONE.LST', 'EF'));
       await game.play('pat{Enter}y');
     },
-    beside: () => {
+    beside: (keys) => {
       const lists = Array.from({ length: sessionStorage.length }, (_, i) => sessionStorage.key(i))
-        .filter((key) => key.startsWith('anagramophone-list-'));
+        .filter((key) => key.startsWith(keys.listPrefix));
       if (lists.length !== 1) throw new Error(`${lists.length} lists kept, not 1`);
       sessionStorage.removeItem(lists[0]);
     },
@@ -192,12 +194,12 @@ test('each tab plays a game of its own', async () => {
 test('a kept game that does not fit the program is replayed as far as it fits', async () => {
   await game.open();
   await game.play('x pa');
-  await besidePage(() => {
-    const kept = JSON.parse(sessionStorage.getItem('anagramophone-game'));
+  await besidePage((keys) => {
+    const kept = JSON.parse(sessionStorage.getItem(keys.game));
     // In place of the space that leaves the instructions, something no key.
     const space = kept.entries.indexOf(' ');
     kept.entries[space] = { value: 5 };
-    sessionStorage.setItem('anagramophone-game', JSON.stringify(kept));
+    sessionStorage.setItem(keys.game, JSON.stringify(kept));
   });
   await game.page.goto(game.url);
   await game.idle();
@@ -298,12 +300,12 @@ test('a kept game whose last input ended it comes back as its last screen', asyn
   await game.open();
   await game.page.setInputFiles('#word-file', short);
   await game.play('x pat{Enter}');
-  await besidePage(() => {
-    const kept = JSON.parse(sessionStorage.getItem('anagramophone-game'));
-    const [listKey] = Object.keys(sessionStorage).filter((key) => key.startsWith('anagramophone-list-'));
+  await besidePage((keys) => {
+    const kept = JSON.parse(sessionStorage.getItem(keys.game));
+    const [listKey] = Object.keys(sessionStorage).filter((key) => key.startsWith(keys.listPrefix));
     // Y, then the list opened, which ends the program with its report.
-    kept.entries.push('y', null, { file: listKey.slice('anagramophone-list-'.length) });
-    sessionStorage.setItem('anagramophone-game', JSON.stringify(kept));
+    kept.entries.push('y', null, { file: listKey.slice(keys.listPrefix.length) });
+    sessionStorage.setItem(keys.game, JSON.stringify(kept));
   });
   await game.page.goto(game.url);
   await game.idle();

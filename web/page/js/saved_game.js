@@ -15,9 +15,16 @@
 // screen what became of the game: restored, or not kept at all. A game that
 // cannot be kept whole is not kept: a reload never goes back to an older
 // point of it.
+//
+// What is kept is the page's at its own address: two copies of the game at
+// two paths of one site share the tab's storage, and each keeps its game
+// and its lists under keys of its own, named by its folder.
 
-const kGameKey = 'anagramophone-game';
-const kListKeyPrefix = 'anagramophone-list-';
+// The keys of the game and of the chosen lists that the page in `folder`
+// (a URL path, ending in '/') keeps.
+export function storageKeys(folder) {
+  return { game: `anagramophone-game ${folder}`, listPrefix: `anagramophone-list ${folder} ` };
+}
 // The word list the page ships with, which every build fetches afresh.
 export const kShippedListId = 'shipped';
 // The largest chosen word list kept: far more than 350 words take, while a
@@ -147,9 +154,11 @@ export class Journal {
 // that started a game does not replay it, since its program may differ.
 // `note` is the element beside the screen that says what became of it.
 export class SavedGame {
-  constructor(build, note) {
+  // `folder` is the page's own folder, whose game this is.
+  constructor(build, note, folder = new URL('./', window.location.href).pathname) {
     this.build = build;
     this.note = note;
+    this.keys = storageKeys(folder);
     this.journal = null; // the journal of the run kept, or null once it ended
     this.nextList = { id: kShippedListId, name: null }; // the list the next start reads
     this.keptLists = new Set(); // the chosen lists held in storage
@@ -176,7 +185,7 @@ export class SavedGame {
   // What this build kept, as it was written, or null.
   readRecord() {
     try {
-      const kept = JSON.parse(sessionStorage.getItem(kGameKey));
+      const kept = JSON.parse(sessionStorage.getItem(this.keys.game));
       if (!kept || kept.build !== this.build || typeof kept.nextList?.id !== 'string') return null;
       return kept;
     } catch {
@@ -187,7 +196,7 @@ export class SavedGame {
   // The bytes of the chosen word list `id`, or undefined when they were not kept.
   readList(id) {
     try {
-      const text = sessionStorage.getItem(kListKeyPrefix + id);
+      const text = sessionStorage.getItem(this.keys.listPrefix + id);
       if (text === null) return undefined;
       this.keptLists.add(id);
       return bytesOfText(text);
@@ -261,7 +270,7 @@ export class SavedGame {
     this.pendingLists.add(id);
     try {
       const bytes = data instanceof Blob ? new Uint8Array(await data.arrayBuffer()) : data;
-      if (this.store(kListKeyPrefix + id, textOfBytes(bytes))) this.keptLists.add(id);
+      if (this.store(this.keys.listPrefix + id, textOfBytes(bytes))) this.keptLists.add(id);
       else this.unkeptLists.set(id, 'refused');
     } catch {
       this.unkeptLists.set(id, 'refused'); // the file could not be read again
@@ -286,8 +295,8 @@ export class SavedGame {
     try {
       const keys = Array.from({ length: sessionStorage.length }, (_, i) => sessionStorage.key(i));
       for (const key of keys) {
-        const id = key.slice(kListKeyPrefix.length);
-        if (key.startsWith(kListKeyPrefix) && !used.includes(id)) {
+        const id = key.slice(this.keys.listPrefix.length);
+        if (key.startsWith(this.keys.listPrefix) && !used.includes(id)) {
           this.remove(key);
           this.keptLists.delete(id);
         }
@@ -314,9 +323,9 @@ export class SavedGame {
     if (missing.some((id) => this.pendingLists.has(id))) return;
     const entries = missing.length > 0 ? null : this.journal?.entries ?? null;
     if (entries === null && this.nextList.id === kShippedListId) {
-      this.remove(kGameKey);
-    } else if (!this.store(kGameKey, JSON.stringify({ build: this.build, entries, nextList: this.nextList }))) {
-      this.remove(kGameKey);
+      this.remove(this.keys.game);
+    } else if (!this.store(this.keys.game, JSON.stringify({ build: this.build, entries, nextList: this.nextList }))) {
+      this.remove(this.keys.game);
       this.setNotKept(this.journal ? 'refused' : null);
       return;
     }
