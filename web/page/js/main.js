@@ -69,6 +69,7 @@ const page = Object.fromEntries(Object.entries({
   loadFailureReason: 'load-failure-reason',
   retryButton: 'retry-button',
   restoredNote: 'restored-note',
+  offlineNote: 'offline-note',
   randomDeal: 'random-deal',
   help: 'word-list-help',
   helpHeading: 'word-list-help-heading',
@@ -213,7 +214,7 @@ const pageRead = new Promise((resolve) => {
 // the program's and the word list's requests go out first, then the rest
 // of the page is laid out.
 const booted = runs.startAfter(pageRead.then(nextPaint).then(() => load(nextTask().then(wirePage))));
-keepPageOffline(booted.then((run) => run.idle()).then(nextPaint), saved.restoring);
+keepPageOffline(booted.then((run) => run.idle()).then(nextPaint), saved.restoring, page.offlineNote);
 booted.catch((error) => loadFailure.show(error));
 
 offerAutomation({ reading, runs, loadWordList: (bytes) => wordLists.choose(bytes) });
