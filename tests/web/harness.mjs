@@ -21,7 +21,7 @@ const kOracle = process.env.ANAGRAMOPHONE_ORACLE ?? path.join(kTop, 'build-test/
 export const kChromium = process.env.ANAGRAMOPHONE_CHROMIUM ?? '/usr/lib/chromium/chromium';
 // Where the build keeps the program beside the page; an installed page has
 // none beside it, and takes the build's from the same source.
-const kProgramDir = process.env.ANAGRAMOPHONE_PROGRAM_DIR ?? path.join(kPageDir, '../program');
+export const kProgramDir = process.env.ANAGRAMOPHONE_PROGRAM_DIR ?? path.join(kPageDir, '../program');
 // The program's constants as the build recorded them for the page
 // (web/page/js/program.js): a page that runs the page's modules from their
 // sources defines them as ANAGRAMOPHONE_CONSTANTS first.
@@ -45,10 +45,10 @@ export function test(name, optionsOrBody, body) {
 
 // The page is served by nginx, as a site serves it, under a path of its
 // own: every address the page uses must be relative to it.
-const kRules = process.env.ANAGRAMOPHONE_NGINX_RULES ?? rulesBeside(kPageDir);
+export const kRules = process.env.ANAGRAMOPHONE_NGINX_RULES ?? rulesBeside(kPageDir);
 // With the page installed, the installed site's snippet serves it.
 const kSite = process.env.ANAGRAMOPHONE_NGINX_SITE;
-const kPagePath = '/games/anagramophone/';
+export const kPagePath = '/games/anagramophone/';
 
 // The content security policy the built page carries in its meta element.
 export function builtPolicy() {

@@ -133,13 +133,15 @@ export async function startNginx({ servers, state, stdio = 'pipe' }) {
 
 // Serves each entry of `servers` (a list of location blocks) on a free port
 // of localhost, all with one nginx whose files go in a temporary folder;
-// gives { urls, stop() }, each url the root of its server.
+// gives { urls, reload(), stop() }, each url the root of its server;
+// reload() has nginx read its rules again, as `nginx -s reload` does.
 export async function serve(servers) {
   const ports = await Promise.all(servers.map(() => freePort()));
   const state = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-nginx-'));
   const nginx = await startNginx({ servers: servers.map((locations, at) => ({ port: ports[at], locations })), state });
   return {
     urls: ports.map((port) => `http://127.0.0.1:${port}/`),
+    reload: () => nginx.process.kill('SIGHUP'),
     async stop() {
       await nginx.stop();
       fs.rmSync(state, { recursive: true, force: true });
