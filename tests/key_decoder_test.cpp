@@ -160,12 +160,68 @@ TEST(KeyDecoderTest, DecodesTerminalSequences) {
   }
 }
 
+// A keyboard in another character set than UTF-8: every character of the
+// set that the code page holds is typed, others are dropped whole with all
+// their bytes, and the 8-bit controls of a set that has them still work.
+TEST(KeyDecoderTest, ReadsTheKeyboardInTheLocalesCharacterSet) {
+  struct CharsetCase {
+    const char* codeset;
+    std::vector<std::string> chunks;
+    std::vector<std::string> keys;
+  } const kCases[] = {
+      {"ISO-8859-1",
+       {"\xe9"
+        "a\xf1\xa3\xbd"},
+       {Char(130), "a", Char(164), Char(156), Char(171)}},
+      {"ISO-8859-1",
+       {"\x9b"
+        "A\x9b"
+        "24;80Rb\x85"
+        "c"},
+       {ExtendedKey(scan::kUp), "b", "c"}},
+      {"iso88591", {"\xe9"}, {Char(130)}},
+      {"ISO-8859-15", {"\xa4\xbd\xe9"}, {Char(130)}},
+      {"KOI8-R",
+       {"\xc1"
+        "d"},
+       {"d"}},
+      {"BIG5",
+       {"\xa4\x40"
+        "x"},
+       {"x"}},
+      {"GBK", {"\xa1\xec"}, {Char(21)}},
+      {"EUC-JP", {"\xa4\x1b[A"}, {ExtendedKey(scan::kUp)}},
+      {"EUC-JP", {"\xa4", "x"}, {"x"}},
+      {"UTF-8", {"\xc3\xa9"}, {Char(130)}},
+      {"utf8", {"\xc3\xa9"}, {Char(130)}},
+      {"NO-SUCH-SET",
+       {"\xc3\xa9\xe9"
+        "a"},
+       {Char(130), "a"}},
+  };
+  for (const CharsetCase& test : kCases) {
+    SCOPED_TRACE(test.codeset);
+    host::KeyDecoder decoder(127, host::KeyboardCharset(test.codeset));
+    for (const std::string& chunk : test.chunks) {
+      for (char byte : chunk) decoder.Add(static_cast<uint8_t>(byte));
+      decoder.Timeout();
+    }
+    std::deque<std::string> queue;
+    decoder.TakeKeys(queue);
+    EXPECT_EQ(std::vector<std::string>(queue.begin(), queue.end()), test.keys);
+  }
+}
+
 TEST(KeyDecoderTest, TakesTheTerminalsEraseCharacterAsBackspace) {
   // A terminal set to erase with Ctrl+H sends 8; one set to an odd control
   // byte sends that. Printable or meaningful bytes never become Backspace.
   EXPECT_EQ(Decode({"\x17"}, 0x17), std::vector<std::string>{"\b"});
   EXPECT_EQ(Decode({"x\r\x03"}, 'x'), (std::vector<std::string>{"x", "\r", Char(3)}));
   EXPECT_EQ(Decode({"\r"}, '\r'), std::vector<std::string>{"\r"});
+  // Where the erase character is 8, 127 is Ctrl+Backspace; where it is
+  // neither, both are Backspace.
+  EXPECT_EQ(Decode({"\x08\x7f"}, 8), (std::vector<std::string>{"\b", Char(127)}));
+  EXPECT_EQ(Decode({"\x08\x7f\x17"}, 0x17), (std::vector<std::string>{"\b", "\b", "\b"}));
 }
 
 TEST(KeyDecoderTest, HoldsAPartialSequenceUntilTheRestOrThePause) {

@@ -26,6 +26,22 @@ TEST(LocaleCharsetTest, TellsUtf8LocaleNamesFromOthers) {
   }
 }
 
+TEST(LocaleCharsetTest, FindsTheCodesetALocaleNames) {
+  struct Case {
+    const char* name;
+    const char* codeset;
+  } const kCases[] = {
+      // clang-format off
+      {"de_DE.UTF-8@euro", "UTF-8"}, {"en_US.ISO-8859-1", "ISO-8859-1"}, {"ru_RU.KOI8-R", "KOI8-R"},
+      {"C", ""},                     {"en_US", ""},                      {"sr_RS@latin", ""},
+      {"", ""},
+      // clang-format on
+  };
+  for (const Case& test : kCases) {
+    EXPECT_EQ(host::CodesetOf(test.name), test.codeset) << test.name;
+  }
+}
+
 // Sets the locale variables for one test and puts them back afterwards.
 class LocaleEnvironment {
  public:
@@ -70,6 +86,7 @@ TEST(LocaleCharsetTest, ReadsTheFirstLocaleVariableThatIsSet) {
     environment.Set("LC_ALL", test.lc_all);
     environment.Set("LC_CTYPE", test.lc_ctype);
     environment.Set("LANG", test.lang);
+    EXPECT_EQ(host::EnvironmentCodeset(), host::CodesetOf(host::EnvironmentLocaleName()));
     EXPECT_EQ(host::EnvironmentUsesUtf8(), test.utf8)
         << (test.lc_all ? test.lc_all : "-") << " " << (test.lc_ctype ? test.lc_ctype : "-") << " "
         << (test.lang ? test.lang : "-");
