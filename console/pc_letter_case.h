@@ -38,4 +38,14 @@ constexpr uint8_t SwapPcLetterCase(uint8_t code) {
   return code;
 }
 
+// The small letter of a capital the set has in both cases; every other
+// code stays as it is.
+constexpr uint8_t SmallPcLetterOf(uint8_t code) {
+  if (code < 0x80) return static_cast<uint8_t>(ascii::ToLower(static_cast<char>(code)));
+  for (const PcLetterPair& pair : kPcLetterPairs) {
+    if (code == pair.capital) return pair.small;
+  }
+  return code;
+}
+
 }  // namespace console

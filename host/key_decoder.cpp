@@ -9,6 +9,7 @@
 #include "console/ascii.h"
 #include "console/keyboard.h"
 #include "console/pc_key_codes.h"
+#include "console/pc_letter_case.h"
 #include "glyphs/cp437.h"
 
 namespace host {
@@ -217,6 +218,9 @@ const SequenceKey* LookUpSequence(std::string_view sequence, int& modifier) {
 // a backslash; such strings are terminal reports, never keys.
 constexpr std::string_view kStringIntroducers = "]P_^X";
 constexpr uint8_t kStringTerminator = '\\';
+// The brackets a terminal puts around a paste.
+constexpr std::string_view kPasteStart = "[200~";
+constexpr std::string_view kPasteEnd = "[201~";
 // "[M" is followed by three raw bytes of an old-style mouse report.
 constexpr std::string_view kMouseReportStart = "[M";
 constexpr int kMouseReportBytes = 3;
@@ -281,7 +285,7 @@ void KeyDecoder::AddInGround(uint8_t byte) {
   } else if (IsControlByte(byte)) {
     AddControl(byte);
   } else if (byte < 0x80) {
-    EmitChar(byte);
+    EmitTyped(byte);
   } else {
     StartCharacter(byte);
   }
@@ -416,6 +420,7 @@ void KeyDecoder::FinishSequence() {
     mouse_missing_ = kMouseReportBytes;
     return;
   }
+  if (sequence_ == kPasteStart || sequence_ == kPasteEnd) in_paste_ = sequence_ == kPasteStart;
   int modifier = 1;
   const SequenceKey* key = no_key_ ? nullptr : LookUpSequence(sequence_, modifier);
   if (key != nullptr && modifier <= kMaxModifier) {
@@ -488,7 +493,7 @@ void KeyDecoder::FinishCharacter() {
   // code 27) is typed only where line entry types that code as a glyph: a
   // pasted symbol must not act as Escape, Enter or the break.
   if (code > 0 && console::Keyboard::TypesAsGlyph(static_cast<uint8_t>(code))) {
-    EmitChar(static_cast<uint8_t>(code));
+    EmitTyped(static_cast<uint8_t>(code));
   }
 }
 
@@ -507,6 +512,10 @@ void KeyDecoder::Reset() {
 }
 
 void KeyDecoder::EmitChar(uint8_t code) { keys_.emplace_back(1, static_cast<char>(code)); }
+
+void KeyDecoder::EmitTyped(uint8_t code) {
+  EmitChar(in_paste_ ? console::SmallPcLetterOf(code) : code);
+}
 
 void KeyDecoder::EmitScan(uint8_t scan) { EmitProduct(console::Scan(scan)); }
 

@@ -15,7 +15,9 @@ namespace host {
 // the keys come out through TakeKeys. Every terminal's variants of a key are
 // normalised by one table of sequences; a sequence it does not know is
 // dropped whole, never delivered as stray keys. Escape followed at once by
-// a key is that key with Alt.
+// a key is that key with Alt. The letters of a paste, which the terminal
+// puts between brackets, come as typed without Shift, in whichever case
+// they were pasted: the game's Caps Lock gives them as capitals.
 class KeyDecoder {
  public:
   // `erase` is the terminal's erase character (termios VERASE), which is
@@ -64,6 +66,7 @@ class KeyDecoder {
   void FinishSequence();
   void Reset();
   void EmitChar(uint8_t code);
+  void EmitTyped(uint8_t code);
   void EmitScan(uint8_t scan);
   void EmitProduct(console::KeyProduct product);
 
@@ -79,6 +82,7 @@ class KeyDecoder {
   bool string_escape_ = false;    // an Escape inside a control string
   bool string_raw_c1_ = false;    // the string opened by a raw 8-bit byte
   bool string_lead_c2_ = false;   // the string's last byte led a UTF-8 C1 control
+  bool in_paste_ = false;         // between the brackets of a paste
   std::deque<std::string> keys_;
 };
 

@@ -62,6 +62,12 @@ void TerminalRenderer::Start(std::string& out) {
 }
 
 void TerminalRenderer::Render(const console::TextScreen& screen, std::string& out) {
+  // A paste comes between brackets, so that the keys can tell it from
+  // typing; the terminal's own setting comes back with the release.
+  if (!paste_brackets_on_) {
+    PutCapability(out, caps_.paste_brackets_on);
+    paste_brackets_on_ = true;
+  }
   if (too_small()) {
     RenderNotice(out);
     return;
@@ -146,6 +152,7 @@ void TerminalRenderer::FinishBelow(std::string& out) {
 }
 
 void TerminalRenderer::ForgetTerminalState() {
+  paste_brackets_on_ = false;
   line_drawing_ = false;
   pen_.reset();
   at_row_ = -1;
@@ -166,6 +173,7 @@ void TerminalRenderer::AppendRelease(std::string& out) const {
   // is the best guess.
   PutCapability(out, FillCapability(caps_.cursor_style, kStyleDefault));
   PutCapability(out, caps_.show_cursor);
+  PutCapability(out, caps_.paste_brackets_off);
 }
 
 // A terminal too small for the screen shows what to do instead; the game

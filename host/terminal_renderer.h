@@ -38,7 +38,7 @@ class TerminalRenderer {
   void Ring(std::string& out) const;
   // Appends what hands the terminal back: the cursor at the model's cursor
   // (where the shell's prompt follows), plain colours, the cursor visible in
-  // the terminal's own shape.
+  // the terminal's own shape, pastes no longer between brackets.
   void Finish(std::string& out);
   // Appends the first clearing of the terminal at program start.
   void Start(std::string& out);
@@ -94,8 +94,9 @@ class TerminalRenderer {
   int at_row_ = -1;            // the terminal cursor, 1-based; -1 unknown
   int at_column_ = -1;
   std::optional<bool> cursor_visible_;
-  int cursor_style_ = -1;  // last shape sent; -1 none
-  int model_row_ = 1;      // the model's cursor at the last frame
+  int cursor_style_ = -1;           // last shape sent; -1 none
+  bool paste_brackets_on_ = false;  // asked for since the terminal was last handed back
+  int model_row_ = 1;               // the model's cursor at the last frame
   int model_column_ = 1;
   int border_sent_ = -1;  // border colour around the screen; -1 none
 };

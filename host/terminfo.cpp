@@ -104,6 +104,8 @@ constexpr StringField kStringFields[] = {
     {&TerminalCapabilities::ring, "bel", 0},
     {&TerminalCapabilities::erase_line_end, "el", 0},
     {&TerminalCapabilities::erase_screen_end, "ed", 0},
+    {&TerminalCapabilities::paste_brackets_on, "BE", 0},
+    {&TerminalCapabilities::paste_brackets_off, "BD", 0},
 };
 
 // The flags copied out of a description, by their terminfo names.

@@ -32,6 +32,8 @@ struct TerminalCapabilities {
   std::string ring;                 // bel
   std::string erase_line_end;       // el
   std::string erase_screen_end;     // ed
+  std::string paste_brackets_on;    // BE: a paste comes between brackets
+  std::string paste_brackets_off;   // BD
   int colours = 0;
   bool direct_flag = false;       // RGB or Tc: the terminal shows direct colour
   bool auto_margins = false;      // am

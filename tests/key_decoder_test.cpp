@@ -103,6 +103,10 @@ const Case kCases[] = {
     {"sequence cut by escape", {"\x1b[1\x1b[A"}, {ExtendedKey(scan::kUp)}},
     {"unfinished sequence dropped at the pause", {"\x1b[1;5", "x"}, {"x"}},
     {"bracketed paste passes its keys", {"\x1b[200~hi\r\x1b[201~"}, {"h", "i", "\r"}},
+    // The game's Caps Lock turns small letters typed without Shift into
+    // capitals; a paste's letters come as such, whatever their case.
+    {"a paste's letters come as typed without shift", {"\x1b[200~CaF\xc3\x89\xc3\xa0" "1\x1b[201~A\xc3\x89"},
+     {"c", "a", "f", Char(130), Char(133), "1", "A", Char(144)}},
     {"utf-8 of code page characters", {"\xc3\xa9\xe2\x95\x90\xc2\xa3"},
      {Char(130), Char(205), Char(156)}},
     {"utf-8 outside the code page ignored", {"\xe2\x82\xac" "a\xf0\x9f\x98\x80" "b"}, {"a", "b"}},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -398,6 +399,38 @@ TEST(TerminalRendererTest, FinishLeavesTheCursorVisibleAtTheModelsCursor) {
   EXPECT_EQ(terminal.vterm.LookAt(10, 1), VtermScreen::Look{});
   EXPECT_EQ(terminal.vterm.RowText(9), "*Break*");
   EXPECT_FALSE(terminal.vterm.used_alternate_screen());
+}
+
+// Where the entry says how, a paste comes between brackets while the game
+// has the terminal, and every hand-back ends that; back from the shell, the
+// brackets are asked for again.
+TEST(TerminalRendererTest, AsksForPasteBracketsUntilTheTerminalIsHandedBack) {
+  constexpr std::string_view kOn = "\x1b[?2004h";
+  constexpr std::string_view kOff = "\x1b[?2004l";
+  auto holds = [](const std::string& out, std::string_view part) {
+    return out.find(part) != std::string::npos;
+  };
+  const console::TextScreen screen = FramedScreen();
+  for (int hand_back = 0; hand_back < 3; ++hand_back) {
+    SCOPED_TRACE(hand_back);
+    Terminal terminal("xterm-256color", true);
+    EXPECT_TRUE(holds(terminal.Show(screen), kOn));
+    EXPECT_FALSE(holds(terminal.Show(screen), kOn));
+    std::string release;
+    if (hand_back == 0) terminal.renderer.Finish(release);
+    if (hand_back == 1) terminal.renderer.FinishBelow(release);
+    if (hand_back == 2) terminal.renderer.AppendEmergencyRelease(release);
+    EXPECT_TRUE(holds(release, kOff));
+    if (hand_back < 2) {
+      terminal.renderer.Invalidate();
+      EXPECT_TRUE(holds(terminal.Show(screen), kOn));
+    }
+  }
+  // The Linux console's entry does not say how: nothing is sent.
+  Terminal console("linux", false);
+  std::string out = console.Show(screen);
+  console.renderer.Finish(out);
+  EXPECT_FALSE(holds(out, "2004"));
 }
 
 TEST(TerminalRendererTest, AsksToEnlargeASmallTerminalAndRedrawsWhenItGrows) {

@@ -54,6 +54,11 @@ TEST(KeysE2eTest, KeysInTheNameGiveWhatThePcGivesForThem) {
        "a\xe2\x98\xba\xe2\x86\x90"
        "b\r",
        " A☺B", 0},
+      // A letter comes as its capital without Shift and small with it, é as
+      // É; a paste comes in capitals, whatever its case.
+      {"typed without shift", "caf\xc3\xa9\r", " CAFÉ", 0},
+      {"typed with shift", "CAF\xc3\x89\r", " café", 0},
+      {"pasted", "\x1b[200~Caf\xc3\xa9 caf\xc3\x89\x1b[201~\r", " CAFÉ CAFÉ", 0},
       // The keyboard types in the locale's character set: £ a ½ in
       // ISO-8859-1, shown as a terminal without UTF-8 shows them.
       {"iso-8859-1 keyboard",
