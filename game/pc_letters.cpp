@@ -3,11 +3,11 @@
 #include <array>
 
 #include "glyphs/cp437.h"
+#include "glyphs/utf8.h"
 
 namespace game {
 namespace {
 
-constexpr char32_t kFirstNonAscii = 0x80;
 constexpr uint8_t kFirstPrintable = 0x20;
 constexpr uint8_t kDelete = 0x7F;
 
@@ -114,38 +114,17 @@ bool IsSmallWithPcCapital(uint8_t code) {
 }
 
 char32_t NextCharacter(std::string_view text, size_t& at) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(at);
-  int length = 0;
-  char32_t value = 0;
-  char32_t least = 0;
-  if (lead < kFirstNonAscii) {
-    ++at;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, least = 0x10000;
+  // Read by the one UTF-8 reader the keyboards read typed text through.
+  glyphs::Utf8Reader reader;
+  for (size_t i = at; i < text.size(); ++i) {
+    const glyphs::Utf8Reader::Step step = reader.Add(static_cast<uint8_t>(text[i]));
+    if (step == glyphs::Utf8Reader::Step::kIncomplete) continue;
+    if (step != glyphs::Utf8Reader::Step::kCharacter) break;
+    at = i + 1;
+    return reader.character();
   }
-  if (length == 0 || at + length > text.size()) {
-    ++at;
-    return kReplacementCharacter;
-  }
-  for (int i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) {
-      ++at;
-      return kReplacementCharacter;
-    }
-    value = value << 6 | (byte(at + i) & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    ++at;
-    return kReplacementCharacter;
-  }
-  at += length;
-  return value;
+  ++at;
+  return kReplacementCharacter;
 }
 
 void AppendUtf8(std::string& text, char32_t unicode) {
