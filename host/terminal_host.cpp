@@ -283,17 +283,19 @@ void TerminalHost::TakeInterrupt() {
 bool TerminalHost::BreakActs() const { return line_typed_ || busy_; }
 
 // Hands the terminal back while the program is stopped (by the suspend key
-// or a suspend sent from outside), and takes it again once it goes on.
+// or a stop sent from outside), and takes it again once it goes on.
 void TerminalHost::Stop() {
   HandBack();
   output_.LendToShell();
   lent_to_shell_ = true;
-  signals_->StopProcess();
-  // An ending signal sent while stopped (a shell's kill sends it, then
-  // SIGCONT to let it act) is acted on first, with the terminal left as the
-  // shell has it: the program is in the background then, where a change to
-  // the terminal's modes would stop it again.
-  if (const int ending = signals_->TakeNews().ending_signal; ending != 0) EndBySignal(ending);
+  // An ending signal that came while the terminal was handed back (which
+  // takes up to half a second on a terminal that takes its output slowly)
+  // ends the program instead of the stop. One sent while it is stopped (a
+  // shell's kill sends it, then SIGCONT to let it act) ends it at once with
+  // the terminal left as the shell has it: the program is in the
+  // background then, where a change to the terminal's modes would stop it
+  // again.
+  if (const int ending = signals_->StopProcess(); ending != 0) EndBySignal(ending);
   lent_to_shell_ = false;
   ResumeAfterStop();
 }

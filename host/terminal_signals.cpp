@@ -18,7 +18,11 @@ namespace {
 constexpr std::array kSignalsNotEnding = {SIGKILL, SIGSTOP, SIGCHLD, SIGCONT, SIGTSTP,
                                           SIGTTIN, SIGTTOU, SIGURG,  SIGWINCH};
 // Signals the host acts on besides the ending ones.
-constexpr std::array kAttendedSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array kAttendedSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTTIN, SIGTTOU};
+// The stops a terminal sends a process in the background that reads it or
+// changes it; ignored at the start, they stay ignored, which lets such a
+// process go on.
+constexpr std::array kBackgroundStops = {SIGTTIN, SIGTTOU};
 // Signals that end the process at once: a fault of the program or of a
 // library, or the same signals sent from outside. Their handler gives the
 // terminal back before the process dies by them.
@@ -34,6 +38,11 @@ struct SignalState {
   volatile sig_atomic_t ending_signal = 0;
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t stop_requested = 0;
+  // The signal that asked for the stop, by which the process then stops.
+  volatile sig_atomic_t stop_signal = SIGTSTP;
+  // Set while the terminal is handed back for a stop: an ending signal
+  // then ends the process at once, with nothing to give back.
+  volatile sig_atomic_t terminal_lent = 0;
   volatile sig_atomic_t continued = 0;
   // Set after any of the above, so the wake pipe is drained only when a
   // signal wrote to it.
@@ -80,15 +89,65 @@ void RestoreAndDie(int signal) {
 
 void OnFatalSignal(int signal) { RestoreAndDie(signal); }
 
+// Dies by `signal` from inside its handler, leaving the terminal alone.
+void Die(int signal) {
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// Stops the process by `signal`'s default action from inside its handler;
+// returns once the process is continued.
+void StopFromHandler(int signal) {
+  struct sigaction stop_action {};
+  stop_action.sa_handler = SIG_DFL;
+  struct sigaction own_action {};
+  sigaction(signal, &stop_action, &own_action);
+  raise(signal);
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  // The handler blocks the signal; let it through to stop the process here.
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(signal, &own_action, nullptr);
+}
+
+// Tells whether the program's process group has the terminal (or the
+// terminal is not the one that controls it): a stop signal then comes from
+// outside, and the terminal is handed back first. In the background the
+// terminal is the shell's, and the terminal itself sends the stop when the
+// program reads or changes it.
+bool HoldsTerminal() {
+  const pid_t owner = tcgetpgrp(signal_state.terminal_fd);
+  return owner < 0 || owner == getpgrp();
+}
+
 void OnSignal(int signal) {
   const int saved_errno = errno;
   switch (signal) {
     case SIGINT: signal_state.interrupted = 1; break;
     case SIGWINCH: signal_state.resized = 1; break;
-    case SIGTSTP: signal_state.stop_requested = 1; break;
+    case SIGTTIN:
+    case SIGTTOU:
+      if (!HoldsTerminal()) {
+        // The program touched the terminal from the background. It stops,
+        // as it would without a handler; with an ending signal noted, it
+        // ends by that instead, as it cannot act on it from the background,
+        // and a stop would hold it at every continue.
+        if (signal_state.ending_signal != 0) Die(signal_state.ending_signal);
+        else StopFromHandler(signal);
+        errno = saved_errno;
+        return;
+      }
+      [[fallthrough]];
+    case SIGTSTP:
+      signal_state.stop_signal = signal;
+      signal_state.stop_requested = 1;
+      break;
     case SIGCONT: signal_state.continued = 1; break;
     default:
-      if (signal_state.ending_signal != 0) RestoreAndDie(signal);
+      if (signal_state.terminal_lent != 0) Die(signal);
+      else if (signal_state.ending_signal != 0) RestoreAndDie(signal);
       signal_state.ending_signal = signal;
       break;
   }
@@ -120,7 +179,10 @@ void InstallOrdinaryHandlers(void (*handler)(int)) {
     // Signals the system keeps for itself refuse a new action.
     if (sigaction(signal, nullptr, &previous) != 0) continue;
     signal_state.ignored_at_start[signal] = previous.sa_handler == SIG_IGN;
-    if (previous.sa_handler == SIG_IGN && !IsAmong(signal, kAttendedSignals)) continue;
+    if (previous.sa_handler == SIG_IGN &&
+        (!IsAmong(signal, kAttendedSignals) || IsAmong(signal, kBackgroundStops))) {
+      continue;
+    }
     if (sigaction(signal, &action, &signal_state.previous[signal]) == 0) {
       signal_state.installed[signal] = true;
     }
@@ -170,6 +232,8 @@ void ShareRelease(const TerminalRelease& release) {
   signal_state.ending_signal = 0;
   signal_state.resized = 0;
   signal_state.stop_requested = 0;
+  signal_state.stop_signal = SIGTSTP;
+  signal_state.terminal_lent = 0;
   signal_state.continued = 0;
   signal_state.terminal_fd = release.terminal_fd;
   signal_state.output_fd = release.output_fd;
@@ -227,15 +291,25 @@ bool TerminalSignals::IgnoredAtStart(int signal) const {
   return signal > 0 && signal < NSIG && signal_state.ignored_at_start[signal];
 }
 
-void TerminalSignals::StopProcess() {
-  // Stop for real, by the default action; execution goes on here after a
-  // continue.
+int TerminalSignals::StopProcess() {
+  signal_state.terminal_lent = 1;
+  // An ending signal that came before the terminal was lent is acted on by
+  // the host; one that comes later ends the process from its handler.
+  if (const int ending = signal_state.ending_signal; ending != 0) {
+    signal_state.terminal_lent = 0;
+    return ending;
+  }
+  // Stop for real, by the default action of the signal that asked; execution
+  // goes on here after a continue.
+  const int stop = signal_state.stop_signal;
   struct sigaction stop_action {};
   stop_action.sa_handler = SIG_DFL;
   struct sigaction own_action {};
-  sigaction(SIGTSTP, &stop_action, &own_action);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &own_action, nullptr);
+  sigaction(stop, &stop_action, &own_action);
+  raise(stop);
+  sigaction(stop, &own_action, nullptr);
+  signal_state.terminal_lent = 0;
+  return 0;
 }
 
 bool TerminalSignals::SendRelease(bool cut) {

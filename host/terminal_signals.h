@@ -57,9 +57,13 @@ class TerminalSignals {
   // Whether `signal` was ignored when the program started, and so stays so.
   bool IgnoredAtStart(int signal) const;
 
-  // Suspends the process by the suspend's default action; returns once it
-  // is continued. What arrived meanwhile waits for TakeNews.
-  void StopProcess();
+  // Suspends the process, the terminal handed back, by the default action
+  // of the signal that asked for the stop; returns 0 once it is continued.
+  // What arrived meanwhile waits for TakeNews. An ending signal that came
+  // before is returned at once instead, without a stop; one that comes
+  // while the process is stopped ends it from its handler, with the
+  // terminal left as the shell has it.
+  int StopProcess();
 
   // Writes the release bytes, after restarting output that flow control
   // stopped; with `cut`, the output the terminal has not read is dropped

@@ -246,6 +246,28 @@ TEST(HostileTerminalE2eTest, ATerminalThatTakesNoOutputCannotHoldTheProgram) {
   }
 }
 
+// A suspend on a terminal that takes no output waits up to half a second
+// to hand it back; an ending signal that comes meanwhile ends the program
+// instead of the stop, rather than once it is brought back. (The suspend is
+// sent as a signal: the key itself makes the terminal drop its unread
+// output.)
+TEST(HostileTerminalE2eTest, AnEndingSignalWhileASuspendHandsBackAStalledTerminalEndsIt) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    TerminalSession::Launch launch;
+    launch.job_control = true;
+    TerminalSession session(launch);
+    ReachWait(session, 2);
+    StopReadingAndFlood(session);
+    ASSERT_GT(session.UnreadOutput(), 0u);
+    session.Signal(SIGTSTP);
+    usleep(100'000);
+    session.Signal(signal);
+    EXPECT_EQ(session.WaitForExitUnread(5000ms), KilledBy(signal));
+    EXPECT_TRUE(session.SettingsRestored());
+  }
+}
+
 // Writes a prompt as a shell would after the program, and tells whether it
 // stands on a fresh line in the terminal's own colours and character set
 // with the cursor shown: "lqx" would show as box lines if the line-drawing

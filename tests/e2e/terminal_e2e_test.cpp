@@ -294,27 +294,68 @@ TEST(TerminalE2eTest, CtrlCInLineEntryEndsWithBreak) {
 }
 
 // Ctrl+Z stops the game with the terminal handed back, as other full-screen
-// programs do; going on redraws the screen and the line being typed.
+// programs do, and so does a stop signal sent from outside; going on redraws
+// the screen and the line being typed.
 TEST(TerminalE2eTest, CtrlZSuspendsAndGoingOnRedrawsTheLineBeingTyped) {
+  struct Case {
+    const char* name;
+    void (*act)(TerminalSession& session);
+  } const kCases[] = {
+      {"Ctrl+Z", [](TerminalSession& s) { s.Send("\x1a"); }},
+      {"SIGTSTP", [](TerminalSession& s) { s.Signal(SIGTSTP); }},
+      {"SIGTTIN", [](TerminalSession& s) { s.Signal(SIGTTIN); }},
+      {"SIGTTOU", [](TerminalSession& s) { s.Signal(SIGTTOU); }},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession::Launch launch;
+    launch.job_control = true;
+    TerminalSession session(launch);
+    GoToNameEntry(session);
+    session.Send("ab");
+    ASSERT_TRUE(session.WaitFor(" AB"));
+    const std::string before = session.screen().Text();
+    test.act(session);
+    ASSERT_TRUE(session.WaitForStop());
+    EXPECT_TRUE(session.SettingsRestored());
+    EXPECT_TRUE(session.screen().cursor_visible());
+    // The shell writes in the terminal's own colours.
+    session.WriteAsAnotherProgram("\x1b[H\x1b[2J$ fg\r\n");
+    EXPECT_EQ(session.screen().LookAt(1, 1), Look{});
+
+    session.Signal(SIGCONT);
+    EXPECT_TRUE(session.WaitForScreen(before)) << session.screen().Text();
+    session.Send("c\r");
+    ASSERT_TRUE(session.WaitFor(kConfirm));
+    EXPECT_TRUE(session.screen().Shows(" ABC"));
+  }
+}
+
+// Went on in the background (as a shell's bg does), the game stops again as
+// soon as it would take the terminal, without spinning, and a shell's kill
+// then ends it.
+TEST(TerminalE2eTest, AGameGoneOnInTheBackgroundStopsUntilItIsBroughtBackOrKilled) {
   TerminalSession::Launch launch;
   launch.job_control = true;
+  launch.leader_takes_terminal_on_stop = true;
   TerminalSession session(launch);
   GoToNameEntry(session);
-  session.Send("ab");
-  ASSERT_TRUE(session.WaitFor(" AB"));
-  const std::string before = session.screen().Text();
   session.Send("\x1a");
   ASSERT_TRUE(session.WaitForStop());
-  EXPECT_TRUE(session.SettingsRestored());
-  EXPECT_TRUE(session.screen().cursor_visible());
-
-  // The shell writes over the screen while the game is stopped.
-  session.WriteAsAnotherProgram("\x1b[H\x1b[2J$ fg\r\n");
+  session.WriteAsAnotherProgram("$ bg\r\n");
+  const std::string shell_screen = session.screen().Text();
   session.Signal(SIGCONT);
-  EXPECT_TRUE(session.WaitForScreen(before)) << session.screen().Text();
-  session.Send("c\r");
-  ASSERT_TRUE(session.WaitFor(kConfirm));
-  EXPECT_TRUE(session.screen().Shows(" ABC"));
+  session.Settle(200ms);
+  ASSERT_TRUE(session.WaitForStop());
+  const double before = session.CpuSeconds();
+  session.Settle(300ms);
+  EXPECT_LT(session.CpuSeconds() - before, 0.1);
+  EXPECT_EQ(session.screen().Text(), shell_screen);
+  session.Signal(SIGTERM);
+  session.Signal(SIGCONT);
+  EXPECT_EQ(session.WaitForExit(), KilledBy(SIGTERM));
+  EXPECT_TRUE(session.SettingsRestored());
+  EXPECT_EQ(session.screen().Text(), shell_screen);
 }
 
 // A suspended game is ended as a shell's kill ends a job: SIGTERM, then
