@@ -6,9 +6,12 @@
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { decodePng } from './png.mjs';
 import { WebGame, kTop, test } from './harness.mjs';
+import { listText, madeWords, writeList } from './made_lists.mjs';
 
 const kPhone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // [name, browser context]; zoom is a smaller window in CSS pixels at a
@@ -241,7 +244,8 @@ test('at 200 % and 400 % zoom a mouse reaches every control under the screen', a
     ['1000 x 600 at 200 %', { viewport: { width: 500, height: 300 }, deviceScaleFactor: 2 }],
     ['1280 x 1024 at 400 %', { viewport: { width: 320, height: 256 }, deviceScaleFactor: 4 }],
   ];
-  const kParts = ['word-list-name', 'random-deal-label', 'restored-note'];
+  // In the order the line holds them.
+  const kParts = ['word-list-name', 'random-deal-label', 'restored-note', 'case-hint', 'keyboard-hint'];
   const kMostClicks = 100;
   for (const [name, context] of kZoomed) {
     const game = await WebGame.launch({ context, launch: { ignoreDefaultArgs: ['--hide-scrollbars'] } });
@@ -268,15 +272,169 @@ test('at 200 % and 400 % zoom a mouse reaches every control under the screen', a
           return x >= 0 && x < window.innerWidth && element.contains(document.elementFromPoint(x, y));
         }, part);
         let clicks = 0;
-        while (!(await reached()) && clicks++ < kMostClicks) await page.mouse.click(along.x, along.y);
+        while (!(await reached()) && clicks++ < kMostClicks) {
+          // Each click's scroll runs to its end before the next: a click
+          // while the line still moves starts it again from where it is.
+          const moved = page.evaluate(() => new Promise((resolve) => {
+            document.getElementById('page-controls').addEventListener('scrollend', resolve, { once: true });
+            setTimeout(resolve, 1000); // at the line's end a click moves nothing
+          }));
+          await page.mouse.click(along.x, along.y);
+          await moved;
+        }
         assert.ok(await reached(), `${name}: a mouse reaches ${part}`);
+        if (part !== 'random-deal-label') continue;
+        // Where the reach was found: the label, which takes a click for its box.
+        const box = await page.locator('#random-deal-label').boundingBox();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+        assert.equal(await page.isChecked('#random-deal'), true, `${name}: Random deal is clicked`);
       }
-      const box = await page.locator('#random-deal').boundingBox();
-      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-      assert.equal(await page.isChecked('#random-deal'), true, `${name}: Random deal is clicked`);
       assert.deepEqual(game.errors, []);
     } finally {
       await game.close();
     }
   }
 });
+
+// The texts beside the screen, each with the longest it says, at the window
+// sizes players have: in rows under the screen at 1280 x 800, 1024, 900 and
+// 800 wide, in a column beside it on a wide laptop, and on a phone held
+// sideways, where the column scrolls and the note comes first. `seen` is
+// what must show without scrolling; where the window is taller than the
+// screen's shape (`roomBelow`), the rows take only that room, and the screen
+// the window's whole width.
+const kTextWindows = [
+  { name: 'laptop 1280 x 800', context: { viewport: { width: 1280, height: 800 } }, seen: 'all' },
+  { name: '1024 x 768', context: { viewport: { width: 1024, height: 768 } }, seen: 'all', roomBelow: true },
+  { name: '900 x 700', context: { viewport: { width: 900, height: 700 } }, seen: 'all', roomBelow: true },
+  { name: '800 x 600', context: { viewport: { width: 800, height: 600 } }, seen: 'all', roomBelow: true },
+  { name: 'laptop 1366 x 768', context: { viewport: { width: 1366, height: 768 } }, seen: 'all' },
+  { name: 'phone sideways', context: { viewport: { width: 844, height: 390 }, ...kPhone }, seen: 'the note' },
+];
+// The parts that hold a text of the page's, each of which must show whole.
+const kTextParts = ['break-button', 'word-file-button', 'random-deal-label', 'restart-button', 'case-hint',
+  'keyboard-hint', 'restored-note'];
+const kLongListName = 'Year 5 spelling words - autumn term.txt';
+
+let listFolder;
+before(() => {
+  listFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-layout-'));
+});
+after(() => {
+  fs.rmSync(listFolder, { recursive: true, force: true });
+});
+
+// The boxes of the text parts shown and of the list's name, in CSS pixels,
+// and whether each holds its text whole; the screen's box.
+function textsOf(page) {
+  return page.evaluate(({ parts }) => {
+    const measure = (element) => ({
+      text: element.textContent.trim(),
+      whole: element.scrollWidth <= element.clientWidth && element.scrollHeight <= element.clientHeight,
+      fontSize: parseFloat(getComputedStyle(element).fontSize),
+      ...element.getBoundingClientRect().toJSON(),
+    });
+    const name = document.getElementById('word-list-name');
+    const panel = document.getElementById('controls').getBoundingClientRect();
+    return {
+      width: window.innerWidth,
+      height: window.innerHeight,
+      panel: { left: panel.left, right: panel.right },
+      screen: JSON.stringify(document.getElementById('screen').getBoundingClientRect()),
+      parts: parts.map((id) => ({ id, ...measure(document.getElementById(id)) })).filter((part) => part.width > 0),
+      name: { ...measure(name), title: name.title, ellipsis: getComputedStyle(name).textOverflow === 'ellipsis' },
+      buttonFontSizes: Array.from(document.querySelectorAll('#page-controls button'), (button) =>
+        parseFloat(getComputedStyle(button).fontSize)),
+    };
+  }, { parts: kTextParts });
+}
+
+function assertTextsFit(texts, seen, name) {
+  const inWindow = (box) => box.left >= 0 && box.top >= 0 && box.right <= texts.width + 0.5 && box.bottom <= texts.height + 0.5;
+  const inPanel = (box) => box.left >= texts.panel.left && box.right <= texts.panel.right + 0.5;
+  for (const part of texts.parts) {
+    assert.ok(part.whole, `${name}: ${part.id} shows "${part.text}" whole`);
+    const mustShow = seen === 'all' || part.id === 'restored-note';
+    assert.ok(mustShow ? inWindow(part) : inPanel(part), `${name}: ${part.id} is within ${mustShow ? 'the window' : 'its panel'}`);
+  }
+  const { name: listName } = texts;
+  assert.ok(listName.whole || (listName.ellipsis && listName.title === listName.text),
+    `${name}: the list's name shows whole, or cut with an ellipsis and whole in its title`);
+  assert.ok(seen !== 'all' || inWindow(listName), `${name}: the list's name is within the window`);
+  const hint = texts.parts.find((part) => part.id === 'case-hint');
+  if (hint) {
+    assert.ok(texts.buttonFontSizes.every((size) => hint.fontSize >= size),
+      `${name}: the capitals hint is in type no smaller than the buttons'`);
+  }
+}
+
+// Fills the tab's storage to the last few characters: the browser then
+// refuses any write that needs more.
+function fillStorage() {
+  for (let size = 1 << 22, n = 0; size > 0;) {
+    try {
+      sessionStorage.setItem(`filler-${n}`, 'x'.repeat(size));
+      n++;
+    } catch {
+      size >>= 1;
+    }
+  }
+}
+
+for (const { name, context, seen, roomBelow } of kTextWindows) {
+  test(`${name}: every text beside the screen shows whole, whatever it says, and the screen stays`, async () => {
+    const longName = writeList(listFolder, kLongListName, listText(madeWords(350)));
+    // A name without a blank, which a column must break.
+    const tooLarge = writeList(listFolder, 'EveryWordWeKnowFromTheWholeYear.txt', listText(madeWords(200_000)));
+    const game = await WebGame.launch({ context });
+    try {
+      const page = game.page;
+      // What the page says: the game restored, on a list of a long name;
+      // the game not kept, its list too large; the game not kept, the
+      // browser's storage full; and Start again once the game has ended.
+      const states = [
+        ['the game restored', async () => {
+          await game.open();
+          await page.setInputFiles('#word-file', longName);
+          await game.play('x pa');
+          await page.reload();
+          await game.idle();
+          assert.equal(await page.textContent('#restored-note'), 'Your game was restored', name);
+        }],
+        ['the list too large to keep', async () => {
+          await page.setInputFiles('#word-file', tooLarge);
+          await game.play('t{Enter}y');
+          assert.match(await page.textContent('#restored-note'), /too large to keep$/, name);
+        }],
+        ['the storage full', async () => {
+          await game.open();
+          await page.setInputFiles('#word-file', longName);
+          await page.evaluate(fillStorage);
+          await game.play('x pa');
+          assert.match(await page.textContent('#restored-note'), /refused to store it/, name);
+        }],
+        ['the game ended', async () => {
+          await game.play('{Control+c}');
+          assert.equal(await page.isVisible('#restart-button'), true, name);
+        }],
+      ];
+      const screens = new Set();
+      for (const [state, bringAbout] of states) {
+        await bringAbout();
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        const texts = await textsOf(page);
+        assertTextsFit(texts, seen, `${name}, ${state}`);
+        screens.add(texts.screen);
+        if (process.env.ANAGRAMOPHONE_SCREENSHOTS) {
+          const file = path.join(process.env.ANAGRAMOPHONE_SCREENSHOTS, `${name}, ${state}.png`.replaceAll(/[^\w.]+/g, '-'));
+          fs.writeFileSync(file, await page.screenshot());
+        }
+      }
+      assert.equal(screens.size, 1, `${name}: the screen keeps its place whatever the texts say`);
+      if (roomBelow) assert.equal(JSON.parse([...screens][0]).width, context.viewport.width, `${name}: the screen's width`);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+}

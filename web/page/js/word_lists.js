@@ -139,7 +139,11 @@ export class WordLists {
     this.showName();
   }
 
+  // Shown whole as the label's title too: where the window is narrow the
+  // label may be cut short.
   showName() {
-    this.parts.name.textContent = this.next.name === null ? kShippedListName : `Word list: ${this.next.name}`;
+    const label = this.next.name === null ? kShippedListName : `Word list: ${this.next.name}`;
+    this.parts.name.textContent = label;
+    this.parts.name.title = label;
   }
 }
