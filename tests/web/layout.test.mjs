@@ -298,17 +298,19 @@ test('at 200 % and 400 % zoom a mouse reaches every control under the screen', a
 
 // The texts beside the screen, each with the longest it says, at the window
 // sizes players have: in rows under the screen at 1280 x 800, 1024, 900 and
-// 800 wide, in a column beside it on a wide laptop, and on a phone held
-// sideways, where the column scrolls and the note comes first. `seen` is
-// what must show without scrolling; where the window is taller than the
-// screen's shape (`roomBelow`), the rows take only that room, and the screen
-// the window's whole width.
+// 800 wide and on a tablet, in a column beside it on a wide laptop, and on
+// a phone held sideways, where the column scrolls and the note comes first.
+// `seen` is what must show without scrolling; where the window is taller
+// than the screen's shape (`roomBelow`), the rows take only that room, and
+// the screen the window's whole width.
 const kTextWindows = [
   { name: 'laptop 1280 x 800', context: { viewport: { width: 1280, height: 800 } }, seen: 'all' },
   { name: '1024 x 768', context: { viewport: { width: 1024, height: 768 } }, seen: 'all', roomBelow: true },
   { name: '900 x 700', context: { viewport: { width: 900, height: 700 } }, seen: 'all', roomBelow: true },
   { name: '800 x 600', context: { viewport: { width: 800, height: 600 } }, seen: 'all', roomBelow: true },
   { name: 'laptop 1366 x 768', context: { viewport: { width: 1366, height: 768 } }, seen: 'all' },
+  // A tablet has no hints for keyboards: the note alone keeps its row's room.
+  { name: 'tablet 1280 x 800', context: { viewport: { width: 1280, height: 800 }, ...kPhone, deviceScaleFactor: 2 }, seen: 'all' },
   { name: 'phone sideways', context: { viewport: { width: 844, height: 390 }, ...kPhone }, seen: 'the note' },
 ];
 // The parts that hold a text of the page's, each of which must show whole.
