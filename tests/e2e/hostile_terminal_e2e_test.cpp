@@ -288,8 +288,9 @@ void ExpectTheTerminalHandedBack(TerminalSession& session) {
 // However the program ends while the terminal takes no output, the bytes
 // that give the terminal back reach it: a terminal that stopped reading has
 // what it has not read dropped; output that flow control stopped (XOFF,
-// Scroll Lock) is restarted, and then an end that writes a last line shows
-// it.
+// Scroll Lock) is restarted, by the host's own end or by a fault's handler,
+// so that what the shell writes next shows, and then an end that writes a
+// last line shows it.
 TEST(HostileTerminalE2eTest, TheEndWhileTheTerminalTakesNoOutputHandsItBackWhole) {
   enum How { kFlooded, kStoppedByFlowControl };
   struct Case {
@@ -316,6 +317,8 @@ TEST(HostileTerminalE2eTest, TheEndWhileTheTerminalTakesNoOutputHandsItBackWhole
        ExitedWith(0), "C", "*Break*"},
       {"the menu's 2, flow control", kStoppedByFlowControl, 7,
        [](TerminalSession& s) { s.Send("2"); }, ExitedWith(0), "C", ""},
+      {"a fault, flow control", kStoppedByFlowControl, 4,
+       [](TerminalSession& s) { s.Signal(SIGSEGV); }, KilledBy(SIGSEGV), "C", ""},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
@@ -325,10 +328,13 @@ TEST(HostileTerminalE2eTest, TheEndWhileTheTerminalTakesNoOutputHandsItBackWhole
     else session.StopOutput();
     test.act(session);
     const std::optional<ExitStatus> status = session.WaitForExitUnread(5000ms);
-    // Whatever the program left stopped is let go, to see what it sent.
-    if (test.how == kStoppedByFlowControl) session.RestartOutput();
     EXPECT_EQ(status, test.status);
     EXPECT_TRUE(session.SettingsRestored());
+    // Output left stopped would hold back all the shell writes.
+    if (test.how == kStoppedByFlowControl) {
+      EXPECT_TRUE(session.OutputReaches("$ date", 1000ms));
+      session.WriteAsAnotherProgram("\r\n");
+    }
     ExpectTheTerminalHandedBack(session);
     if (*test.last_line != '\0') {
       EXPECT_TRUE(session.screen().Shows(test.last_line));
@@ -356,6 +362,15 @@ TEST(HostileTerminalE2eTest, ASecondEndingSignalWhileTheProgramIsStuckStillEndsI
          s.Signal(SIGCONT);
        },
        KilledBy(SIGTERM)},
+      {"stopped outright with its output stopped by flow control",
+       [](TerminalSession& s) {
+         s.StopOutput();
+         s.Signal(SIGSTOP);
+         s.Signal(SIGTERM);
+         s.Signal(SIGHUP);
+         s.Signal(SIGCONT);
+       },
+       KilledBy(SIGTERM)},
       {"handing back a terminal that takes no output",
        [](TerminalSession& s) {
          StopReadingAndFlood(s);
@@ -372,6 +387,8 @@ TEST(HostileTerminalE2eTest, ASecondEndingSignalWhileTheProgramIsStuckStillEndsI
     test.act(session);
     EXPECT_EQ(session.WaitForExitUnread(5000ms), test.status);
     EXPECT_TRUE(session.SettingsRestored());
+    EXPECT_TRUE(session.OutputReaches("$ date", 1000ms));
+    session.WriteAsAnotherProgram("\r\n");
     ExpectTheTerminalHandedBack(session);
   }
 }

@@ -242,6 +242,20 @@ class TerminalSession {
   void StopOutput() { tcflow(slave_, TCOOFF); }
   void RestartOutput() { tcflow(slave_, TCOON); }
 
+  // Tells whether what another program (the shell, after the game) writes
+  // to the terminal reaches it within `timeout`: its output is not left
+  // stopped by flow control. Writes `probe` through a descriptor of its own
+  // that does not block, so that the terminal's shared mode stays as it is.
+  bool OutputReaches(std::string_view probe, std::chrono::milliseconds timeout = kDefaultTimeout) {
+    const char* name = ttyname(slave_);
+    const int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK) : -1;
+    if (fd < 0) return false;
+    const bool written =
+        write(fd, probe.data(), probe.size()) == static_cast<ssize_t>(probe.size());
+    close(fd);
+    return written && WaitFor(probe, timeout);
+  }
+
   // Tells whether the program is stopped (as by Ctrl+Z) within `timeout`.
   bool WaitForStop(std::chrono::milliseconds timeout = kDefaultTimeout) {
     const auto deadline = Clock::now() + timeout;
