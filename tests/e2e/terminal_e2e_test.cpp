@@ -1,4 +1,5 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,48 @@ TEST(TerminalE2eTest, CtrlZSuspendsAndGoingOnRedrawsTheLineBeingTyped) {
     ASSERT_TRUE(session.WaitFor(kConfirm));
     EXPECT_TRUE(session.screen().Shows(" ABC"));
   }
+}
+
+// Where the terminal cannot be opened again (its device hidden, as in a
+// container without /dev/pts), the game writes through the descriptor it
+// shares with the shell, switched not to block; a stop gives the shell that
+// descriptor back blocking, and going on takes it again. The device is
+// hidden in a mount namespace of the game's own, which needs root or user
+// namespaces; without them the test is skipped.
+TEST(TerminalE2eTest, ASuspendGivesTheShellItsDescriptorBackWhereTheTerminalCannotBeReopened) {
+  constexpr const char* kHideDevices = "mount -t tmpfs none /dev/pts";
+  std::vector<std::string> hidden = {"/usr/bin/unshare", "--mount"};
+  if (geteuid() != 0) hidden.insert(hidden.end(), {"--user", "--map-root-user"});
+  std::string check;
+  for (const std::string& word : hidden) check += word + " ";
+  check += std::string("/bin/sh -c '") + kHideDevices + "' >/dev/null 2>&1";
+  if (std::system(check.c_str()) != 0) {
+    GTEST_SKIP() << "no mount namespace here to hide the terminal's device in";
+  }
+  TerminalSession::Launch launch;
+  launch.job_control = true;
+  launch.command = hidden;
+  launch.command.insert(
+      launch.command.end(),
+      {"/bin/sh", "-c", std::string(kHideDevices) + " && exec " + ANAGRAMOPHONE_BINARY});
+  TerminalSession session(launch);
+  GoToNameEntry(session);
+  // The shared descriptor does not block while the game runs: it writes
+  // through it.
+  ASSERT_FALSE(session.SharedDescriptorBlocks());
+  session.Send("ab");
+  ASSERT_TRUE(session.WaitFor(" AB"));
+  session.Send("\x1a");
+  ASSERT_TRUE(session.WaitForStop());
+  EXPECT_TRUE(session.SettingsRestored());
+  session.Signal(SIGCONT);
+  session.Send("c\r");
+  ASSERT_TRUE(session.WaitFor(kConfirm));
+  EXPECT_TRUE(session.screen().Shows(" ABC"));
+  EXPECT_FALSE(session.SharedDescriptorBlocks());
+  session.Signal(SIGTERM);
+  EXPECT_EQ(session.WaitForExit(), KilledBy(SIGTERM));
+  EXPECT_TRUE(session.SettingsRestored());
 }
 
 // Went on in the background (as a shell's bg does), the game stops again as

@@ -328,6 +328,10 @@ class TerminalSession {
     return status_;
   }
 
+  // Tells whether the terminal's descriptor that the program shares with
+  // this side blocks, as a shell expects it to.
+  bool SharedDescriptorBlocks() const { return (fcntl(slave_, F_GETFL) & O_NONBLOCK) == 0; }
+
   // How many bytes the program has written that are not read yet.
   size_t UnreadOutput() const {
     int count = 0;
@@ -339,7 +343,7 @@ class TerminalSession {
   // program started (what `stty -g` shows), and the descriptor the program
   // shared with this side blocks again, as a shell expects.
   bool SettingsRestored() const {
-    if ((fcntl(slave_, F_GETFL) & O_NONBLOCK) != 0) return false;
+    if (!SharedDescriptorBlocks()) return false;
     termios now{};
     tcgetattr(slave_, &now);
     const termios& before = settings_before_;
