@@ -58,6 +58,8 @@ const Case kCases[] = {
      {ExtendedKey(152), ExtendedKey(155), ExtendedKey(160), ExtendedKey(151)}},
     {"rxvt's alt+shift and alt+ctrl arrows", {"\x1b\x1b[a\x1b\x1bOa"},
      {ExtendedKey(152), ExtendedKey(141)}},
+    {"an escape before an 8-bit control stands alone", {"\x1b\x9b" "A\x1b\xc2\x9b" "B"},
+     {Char(27), ExtendedKey(scan::kUp), Char(27), ExtendedKey(scan::kDown)}},
     {"alt with a character above ascii is dropped whole", {"\x1b\xc3\xa9z"}, {"z"}},
     {"keypad in application mode", {"\x1bOM\x1bOq\x1bOy\x1bOp\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOl\x1bOX"},
      {"\r", "1", "9", "0", ".", "+", "-", "*", "/", ",", "="}},

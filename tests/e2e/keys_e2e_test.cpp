@@ -33,7 +33,7 @@ TEST(KeysE2eTest, KeysInTheNameGiveWhatThePcGivesForThem) {
       // Alt+Enter is Enter: the line typed so far is the name.
       {"alt+enter", "ann\x1b\r", " ANN", 0},
       // Alt+Backspace is Backspace, Alt+Tab nothing; neither empties the line.
-      {"alt+backspace and alt+tab", "anne\x1b\x7f\x1b\t\r", " ANN", 0},
+      {"alt+backspace and alt+tab", "anne\x1b\x7f\x1b\tx\r", " ANNX", 0},
       // rxvt's Alt+Up is one key, refused, not an Escape that empties the line.
       {"rxvt's alt+up", "ann\x1b\x1b[A\r", " ANN", 1},
       // Ctrl+Alt+E is Ctrl+E: it cuts the line at the cursor.
