@@ -315,24 +315,71 @@ test('a kept game whose last input ended it comes back as its last screen', asyn
   assert.equal(await game.page.isVisible('#restart-button'), true);
 });
 
-// While the kept game is replayed the page shows nothing, and a key pressed
-// meanwhile goes to no game: the player has not seen the screen it is for.
-test('a kept game being restored shows no other screen, and a key pressed meanwhile is not given to it', async () => {
+// Marks in the page when its program has loaded: window.programLoaded.
+function markProgramLoaded() {
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = (...rest) => instantiate(...rest).then((result) => {
+    window.programLoaded = true;
+    return result;
+  });
+}
+
+// How many times the long game below types a letter and takes it back: a
+// replay of some seconds with the processor slowed (kSlowedBy).
+const kRetypings = 100_000;
+const kSlowedBy = 4;
+
+// While the kept game is replayed the page shows nothing, and a key or a
+// break from the page's button, pressed meanwhile, goes to no game: the
+// player has not seen the screen it is for. So while the program loads,
+// and, for a game long enough to take a while to replay, once it has
+// loaded and replays the game.
+test('a kept game being restored shows no other screen, and a key or a break meanwhile is not given to it', async () => {
   // A browser of its own without the service worker, which would answer the
   // request for the program from its cache.
   const slow = await WebGame.launch({ context: { serviceWorkers: 'block' } });
   try {
+    await slow.page.addInitScript(markProgramLoaded);
     await slow.open();
     const [before] = await slow.play('x pat{Enter}ycei');
-    const release = await slow.holdProgram();
-    await slow.page.reload();
-    await slow.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    const meanwhile = await slow.read();
-    await slow.page.keyboard.press('Enter');
-    release();
-    await slow.idle();
-    assert.deepEqual(await slow.read(), before);
-    assert.deepEqual(meanwhile.rows.filter((row) => row.trim() !== ''), []);
+    // The answer's line typed on and taken back, time after time; written
+    // beside the page, which writes its own game as it goes.
+    await slow.page.goto(`${slow.url}fonts/README.txt`);
+    await slow.page.evaluate(({ keys, times }) => {
+      const kept = JSON.parse(sessionStorage.getItem(keys.game));
+      for (let i = 0; i < times; i++) kept.entries.push('b', null, '\b', null);
+      sessionStorage.setItem(keys.game, JSON.stringify(kept));
+    }, { keys: storageKeys(new URL(slow.url).pathname), times: kRetypings });
+    const kMeanwhile = [
+      // [when, what is pressed]
+      ['while the program loads', 'Enter'],
+      ['while the program loads', 'the break button'],
+      ['during the replay, the program loaded', 'z'],
+      ['during the replay, the program loaded', 'the break button'],
+    ];
+    for (const [when, pressed] of kMeanwhile) {
+      const name = `${pressed} ${when}`;
+      await slow.page.unroute('**/anagramophone.wasm'); // the last case's hold, long let go
+      const release = await slow.holdProgram();
+      const during = when.startsWith('during');
+      const processor = await slow.page.context().newCDPSession(slow.page);
+      await processor.send('Emulation.setCPUThrottlingRate', { rate: during ? kSlowedBy : 1 });
+      await slow.page.goto(slow.url);
+      if (during) {
+        release();
+        await slow.page.waitForFunction(() => window.programLoaded);
+      }
+      await slow.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      if (pressed === 'the break button') await slow.page.click('#break-button');
+      else await slow.page.keyboard.press(pressed);
+      const meanwhile = await slow.read();
+      release();
+      await slow.idle();
+      await processor.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      assert.deepEqual(meanwhile.rows.filter((row) => row.trim() !== ''), [], `${name}: nothing shown meanwhile`);
+      assert.deepEqual(await slow.read(), before, name);
+      assert.equal(await slow.page.textContent('#restored-note'), 'Your game was restored', name);
+    }
     assert.deepEqual(slow.errors, []);
   } finally {
     await slow.close();
