@@ -235,6 +235,32 @@ test('a game the tab has no room to keep says so, and a reload does not go back 
   assert.equal(await restoredNote(), '');
 });
 
+// The note that a game is not kept is said for as long as that holds: each
+// key the game takes leaves it, and the game's end, after which nothing is
+// to be kept, takes it back. (The note that a game was restored goes with
+// the next key.)
+test('the note that a game is not kept stays through its keys and goes at its end', async () => {
+  const large = writeWordList('HUGE.LST', 'KL');
+  fs.appendFileSync(large, 'KLOWN\r\n'.repeat(200_000));
+  const kCases = [
+    // [why, what is done first, the keys to where it is said, what it says]
+    ['its list too large', () => game.page.setInputFiles('#word-file', large), 'x pat{Enter}y', /its word list is too large to keep$/],
+    ['the storage full', () => game.page.evaluate(fillStorage), 'x pa', /the browser refused to store it/],
+  ];
+  for (const [why, setUp, keys, says] of kCases) {
+    await game.open();
+    await setUp();
+    await game.play(keys);
+    assert.match(await restoredNote(), says, why);
+    for (const key of ['b', '{Backspace}', '{ArrowLeft}', '{Insert}', 'c']) {
+      await game.play(key);
+      assert.match(await restoredNote(), says, `${why}: after ${key}`);
+    }
+    await game.play('{Control+c}');
+    assert.equal(await restoredNote(), '', `${why}: after the end`);
+  }
+});
+
 test('a list too large to keep, chosen for the next game, loses only itself at a reload', async () => {
   await game.open();
   const [before] = await game.play('x pat{Enter}y');
