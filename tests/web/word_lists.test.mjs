@@ -215,6 +215,72 @@ test('a word with É is answered right however it is typed: composed, pasted, or
   assert.deepEqual(game.errors, []);
 });
 
+// Loads the page again, keeping what it remembers.
+async function reload() {
+  await game.page.reload();
+  await game.idle();
+}
+
+// A list in the game's form of `size` bytes: the game's 350 words of
+// `letters` letters each, then lines the game never reads, the last cut to
+// fit.
+function listOfSize(size, letters = 6) {
+  const head = listText(madeWords(350, 'W'.repeat(letters - 3)));
+  const rest = listText(madeWords(Math.ceil((size - head.length) / 8)));
+  return Buffer.from((head + rest).slice(0, size), 'latin1');
+}
+
+const kKept = 2 ** 20; // the largest list the page keeps across a reload
+
+test('a list chosen for the next game comes back whole after a reload, up to the size the page keeps, and one over it is said not kept', async () => {
+  const cases = [
+    // Over 8 KB, the size the page turns into stored text at a time.
+    { name: 'long-words.lst', bytes: listOfSize(350 * 26, 24), kept: true },
+    { name: 'exactly-kept.lst', bytes: listOfSize(kKept), kept: true },
+    { name: 'one-over.lst', bytes: listOfSize(kKept + 1), kept: false },
+  ];
+  for (const { name, bytes, kept } of cases) {
+    const file = listFile(name, bytes);
+    await game.open();
+    await game.page.setInputFiles('#word-file', file);
+    assert.equal(await visibleText('#word-list-name'), `Word list: ${name}`, name);
+    await game.idle();
+    await reload();
+    if (kept) {
+      assert.equal(await visibleText('#word-list-name'), `Word list: ${name}`, name);
+      assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn, file), name);
+    } else {
+      assert.equal(await visibleText('#word-list-name'), 'Shipped word list', name);
+      assert.equal(await visibleText('#word-list-help-heading'), `Your word list ${name} was not kept`, name);
+      assert.equal(await visibleText('#word-list-note'), 'It was not kept across the reload: it is larger than the 1 MB ' +
+        'the page keeps. The next game plays the shipped list; choose the file again to play it.', name);
+      assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn), name);
+    }
+  }
+});
+
+test('a list still being stored when the game reads it is kept with the game', async () => {
+  const file = listFile('slow.lst', listOfSize(100_000));
+  await game.open();
+  // The file's bytes come back to be stored only after the game has read it.
+  await game.page.evaluate(() => {
+    const { arrayBuffer } = Blob.prototype;
+    window.storedListRead = new Promise((resolve) => { window.readStoredList = resolve; });
+    File.prototype.arrayBuffer = async function delayed() {
+      await window.storedListRead;
+      return arrayBuffer.call(this);
+    };
+  });
+  await game.page.setInputFiles('#word-file', file);
+  const [turn] = await game.play(kToFirstTurn);
+  assert.deepEqual(turn, oracle(kToFirstTurn, file).at(-1));
+  await game.page.evaluate(() => window.readStoredList());
+  await game.page.waitForFunction(() => Object.keys(sessionStorage).some((key) => key.includes('-list-')));
+  await reload();
+  assert.deepEqual(await game.screen(), turn);
+  assert.deepEqual(game.errors, []);
+});
+
 // The scrambled word of the first turn of each of `games` games, one after
 // another in one run, each quit after its first answer.
 async function firstWordOfEachGame(games) {
@@ -227,12 +293,6 @@ async function firstWordOfEachGame(games) {
     script = '1 pat{Enter}y';
   }
   return scrambled;
-}
-
-// Loads the page again, keeping what it remembers.
-async function reload() {
-  await game.page.reload();
-  await game.idle();
 }
 
 test('the random deal is a choice the page remembers, and its games do not come round', async () => {

@@ -199,6 +199,7 @@ async function load(wired = Promise.resolve()) {
   wordLists.setShipped(shipped);
   const restored = saved.restore(wordLists.shipped);
   if (restored.nextList) wordLists.restore(restored.nextList);
+  if (restored.lostList) wordLists.lost(restored.lostList);
   return restored.journal ? restored : undefined;
 }
 

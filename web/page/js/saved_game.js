@@ -40,6 +40,14 @@ const kNotKept = {
   refused: 'This game is not kept across a reload: the browser refused to store it (its storage for this tab may be full)',
 };
 
+// Why a word list chosen for the next game was not kept across a reload,
+// as the page says it.
+export const kListNotKept = {
+  tooLarge: `it is larger than the ${kLargestKeptList / 2 ** 20} MB the page keeps`,
+  refused: 'the browser refused to store it (its storage for this tab may be full)',
+  gone: 'the browser no longer holds it',
+};
+
 // Bytes as text of one character per byte, which storage holds.
 function textOfBytes(bytes) {
   let text = '';
@@ -208,19 +216,23 @@ export class SavedGame {
   // What the page kept: {journal (to replay, or null for a
   // fresh start), lists (the word lists the journal names, by id, with
   // `shippedList`), nextList ({id, name, bytes} of the player's list chosen
-  // for the next start unless the player has chosen one since, or null)}.
-  // A game one of whose lists is gone cannot be replayed; a next list that
-  // is gone leaves the shipped one.
+  // for the next start unless the player has chosen one since, or null),
+  // lostList ({name, why: a kListNotKept key} of such a list that was not
+  // kept, or null)}. A game one of whose lists is gone cannot be replayed;
+  // a next list that is gone leaves the shipped one.
   restore(shippedList) {
     const record = this.readRecord();
     this.takenUp = true;
-    const restored = { journal: null, lists: new Map([[kShippedListId, shippedList]]), nextList: null };
+    const restored = { journal: null, lists: new Map([[kShippedListId, shippedList]]), nextList: null, lostList: null };
     if (!record) return restored;
     const chosen = record.nextList.id !== kShippedListId && this.nextList.id === kShippedListId;
     const nextBytes = chosen ? this.readList(record.nextList.id) : undefined;
+    const { notKept, ...nextList } = record.nextList;
     if (nextBytes) {
-      this.nextList = record.nextList;
-      restored.nextList = { ...record.nextList, bytes: nextBytes };
+      this.nextList = nextList;
+      restored.nextList = { ...nextList, bytes: nextBytes };
+    } else if (chosen) {
+      restored.lostList = { name: nextList.name, why: kListNotKept[notKept] ? notKept : 'gone' };
     }
     if (!this.hasGame(record)) return restored;
     for (const id of listIdsOf(record.entries)) {
@@ -324,12 +336,19 @@ export class SavedGame {
     const entries = missing.length > 0 ? null : this.journal?.entries ?? null;
     if (entries === null && this.nextList.id === kShippedListId) {
       this.remove(this.keys.game);
-    } else if (!this.store(this.keys.game, JSON.stringify({ build: this.build, entries, nextList: this.nextList }))) {
+    } else if (!this.store(this.keys.game, JSON.stringify({ build: this.build, entries, nextList: this.keptNextList() }))) {
       this.remove(this.keys.game);
       this.setNotKept(this.journal ? 'refused' : null);
       return;
     }
     this.setNotKept(missing.length > 0 ? this.unkeptLists.get(missing[0]) ?? 'refused' : null);
+  }
+
+  // The list for the next start as it is written: with why it was not
+  // kept, which the page says after a reload in place of its name.
+  keptNextList() {
+    const notKept = this.unkeptLists.get(this.nextList.id);
+    return notKept ? { ...this.nextList, notKept } : this.nextList;
   }
 
   // Says why the game is not kept (a kNotKept key), or takes that back (null).

@@ -216,6 +216,14 @@ export class WordListHelp {
     (this.parts.prepareButton.hidden ? this.parts.shippedButton : this.parts.prepareButton).focus({ preventScroll: true });
   }
 
+  // The player's list `name`, chosen for the next game before a reload,
+  // was not kept across it, `why`.
+  lost(name, why) {
+    this.list = null;
+    this.show(`Your word list ${name} was not kept`,
+      `It was not kept across the reload: ${why}. The next game plays the shipped list; choose the file again to play it.`, {});
+  }
+
   // Shows the help: `heading`, then `note` (what comes of the list) and what
   // the list holds, and the ways on that `prepare` and `shipped` ask for.
   show(heading, note, { prepare = false, shipped = false }) {

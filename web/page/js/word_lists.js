@@ -4,7 +4,7 @@
 // the word list help, which says what a chosen list holds and why the game
 // could not use one. This module alone decides the list a game reads.
 
-import { kShippedListId } from './saved_game.js';
+import { kListNotKept, kShippedListId } from './saved_game.js';
 import { WordListHelp } from './word_list_help.js';
 
 const kShippedListName = 'Shipped word list';
@@ -103,6 +103,13 @@ export class WordLists {
     this.next = { id, name, source: bytes };
     this.showName();
     this.examine(bytes, name);
+  }
+
+  // The list chosen for the next start before a reload, `name`, was not
+  // kept, for the reason `why` (a kListNotKept key): the next start reads
+  // the shipped list, and the help says so, with the way back to the list.
+  lost({ name, why }) {
+    this.help.lost(name, kListNotKept[why]);
   }
 
   useShipped() {
