@@ -64,7 +64,8 @@ set(ANAGRAMOPHONE_WORD_LIST ${PROJECT_SOURCE_DIR}/data/WORD.LST)
 get_filename_component(ANAGRAMOPHONE_WORD_FILE_NAME ${ANAGRAMOPHONE_WORD_LIST} NAME)
 file(GLOB_RECURSE ANAGRAMOPHONE_INLINED_FILES CONFIGURE_DEPENDS
      ${ANAGRAMOPHONE_PAGE_SOURCE}/index.html ${ANAGRAMOPHONE_PAGE_SOURCE}/style.css
-     ${ANAGRAMOPHONE_PAGE_SOURCE}/js/*.js ${ANAGRAMOPHONE_PAGE_SOURCE}/fonts/*.bin)
+     ${ANAGRAMOPHONE_PAGE_SOURCE}/js/*.js ${ANAGRAMOPHONE_PAGE_SOURCE}/fonts/*.bin
+     ${PROJECT_SOURCE_DIR}/web/vendor/*.js)
 find_program(ESBUILD esbuild REQUIRED)
 # The program's first screen, recorded by running it as the page runs it:
 # the page shows it before its own copy of the program has loaded.
