@@ -277,12 +277,15 @@ test('a list too large to keep, chosen for the next game, loses only itself at a
 // case chooses it on the page and checks the page after the reload.
 const kNextLists = [
   {
-    how: 'a list not in the game\'s form, with the help open',
-    choose: () => game.page.setInputFiles('#word-file', writeLfList('PLAIN.TXT')),
+    how: 'a list not in the game\'s form, prepared when chosen',
+    choose: async () => {
+      await game.page.setInputFiles('#word-file', writeLfList('PLAIN.TXT'));
+      await game.page.locator('#word-list-help-heading').filter({ hasText: 'prepared for the game' }).waitFor();
+    },
     check: async () => {
-      assert.equal(await game.page.isVisible('#word-list-help'), true);
-      assert.match(await game.page.innerText('#word-list-note'), /^The next game reads it as it stands unless you prepare it/);
-      assert.equal(await game.page.textContent('#word-list-name'), 'Word list: PLAIN.TXT');
+      assert.equal(await game.page.textContent('#word-list-name'), 'Word list: PLAIN.TXT, prepared');
+      const script = 'x pat{Enter}y';
+      assert.deepEqual(await game.play(script), oracle(script, writeWordList('PREPARED.LST', 'MN')));
     },
   },
   {
@@ -306,7 +309,7 @@ function writeLfList(name) {
   return file;
 }
 
-test('the list chosen for the next game, and what the help said of it, come back after a reload', async () => {
+test('the list chosen for the next game comes back after a reload', async () => {
   for (const { how, choose, check } of kNextLists) {
     await game.open();
     await choose();
@@ -324,7 +327,8 @@ test('a kept game whose last input ended it comes back as its last screen', asyn
   const short = writeWordList('SHORT.LST', 'OP');
   fs.writeFileSync(short, fs.readFileSync(short, 'latin1').split('\r\n').slice(0, 20).join('\r\n'));
   await game.open();
-  await game.page.setInputFiles('#word-file', short);
+  // As it stands: a list chosen with the file control would be prepared.
+  await game.page.evaluate((bytes) => window.anagramophone.loadWordList(bytes), [...fs.readFileSync(short)]);
   await game.play('x pat{Enter}');
   await besidePage((keys) => {
     const kept = JSON.parse(sessionStorage.getItem(keys.game));

@@ -1,8 +1,8 @@
-// What the page says of a word list a player brings, checked against what
+// What the page makes of a word list a player brings, checked against what
 // the native game does with the same bytes: the page's own modules and its
-// program under Node.js beside the native game's reading of the file (the
-// oracle's --word-file), for the list as it stands and as the page
-// prepares it.
+// program under Node.js, beside the native game's reading (the oracle's
+// --word-file) of the file as it stands and of the list the page prepares
+// from it.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -12,129 +12,119 @@ import { listText, madeWords } from './made_lists.mjs';
 
 let characters;
 let examineWordList;
-let prepareWordList;
-let findingsOf;
 before(async () => {
   characters = loadProgramInNode();
-  ({ examineWordList, prepareWordList } = await import('../../web/page/js/word_file.js'));
-  // The help's sentences need no page until they are shown.
-  ({ findingsOf } = await import('../../web/page/js/word_list_help.js'));
+  ({ examineWordList } = await import('../../web/page/js/word_file.js'));
 });
 
 const latin1 = (text) => Buffer.from(text, 'latin1');
 const utf8 = (text) => Buffer.from(text, 'utf8');
 const utf16le = (text) => Buffer.from(text, 'utf16le');
 const utf16be = (text) => Buffer.from(text, 'utf16le').swap16();
-const asText = (bytes) => Buffer.from(bytes).toString('latin1');
-
-// A list whose byte 1 MiB - 1 is a CR and whose byte 1 MiB is its LF: a
-// 7-letter word, then 8-byte lines.
-function crossingTheMebibyte() {
-  const bytes = latin1(listText(['WEBSTER', ...madeWords(140_000)]));
-  assert.deepEqual([bytes[2 ** 20 - 1], bytes[2 ** 20]], [13, 10]);
+function utf32(text, littleEndian) {
+  const points = Array.from(text, (character) => character.codePointAt(0));
+  const bytes = Buffer.alloc(points.length * 4);
+  points.forEach((point, i) => (littleEndian ? bytes.writeUInt32LE(point, i * 4) : bytes.writeUInt32BE(point, i * 4)));
   return bytes;
 }
+// Single-byte encodings: Latin-1 but for the characters named.
+const singleByte = (special) => (text) => Buffer.from(Array.from(text, (character) => special[character] ?? character.charCodeAt(0)));
+const windows1252 = singleByte({ 'Š': 0x8a, 'Ž': 0x8e, '€': 0x80 });
+const iso885915 = singleByte({ 'Š': 0xa6, 'Ž': 0xb4, '€': 0xa4 });
 
-// What the game makes of the words of a list read two bytes a letter
-// follows from that alone: the page says nothing else of them.
-const kTwoBytesALetter = [/runs the lines together/, /small letters/, /no key types/];
+// The words of a list in the PC set as the game reads them, as text of
+// their Unicode characters.
+const shown = (codes) => Array.from(Buffer.from(codes, 'latin1'), (code) => Array.from(characters)[code]).join('');
 
-const kPng = Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 1, 0);
+// Accented words a list of a player's holds: Swedish, French and German.
+const kAccented = ['CAFÉ', 'ÅNGSTRÖM', 'NAÏVE', 'CRÈME', 'FAÇADE', 'ÉCOLE', 'GARÇON', 'ZÜRICH', 'MÄDCHEN', 'SEÑOR'];
+// `count` lines of accented words, each with a letter to tell it apart.
+const accented = (count) => Array.from({ length: count }, (_, i) => `${kAccented[i % kAccented.length]}${madeWords(count, '')[i]}`);
+const lfList = (words) => listText(words, '\n');
+// French and Swedish words, more of them in a UTF-8 list than the
+// detector alone tells from Windows-1252 once a stray byte is among them.
+const kFrench = ['CAFÉ', 'ÅNGSTRÖM', 'NAÏVE', 'CRÈME', 'BRÛLÉE', 'SMÖRGÅSBORD', 'FAÇADE', 'ÉCOLE', 'GARÇON', 'PÂTÉ', 'ZÜRICH'];
+const french = Array.from({ length: 400 }, (_, i) => `${kFrench[i % kFrench.length]}${i % 3 ? 'S' : ''}`);
+const kFourHundred = accented(400);
 
-// Each list: its bytes, the encoding the page finds, whether it is in the
-// game's form, what the page says of it and what it must not say, and the
-// first words of the list the page prepares from it (none when it offers
-// none).
+// A UTF-8 list whose É of CAFÉ is cut by the 1 MiB piece boundary: its
+// first byte is the last of the first piece.
+function acrossTheMebibyte() {
+  const head = `${madeWords(1)[0]}\n${'FILLER\n'.repeat(Math.floor(2 ** 20 / 7) - 2)}`;
+  const pad = 2 ** 20 - 1 - head.length - 'CAF'.length;
+  const text = utf8(`${head}${'B'.repeat(pad - 1)}\nCAFÉ\n${lfList(kFourHundred)}`);
+  assert.deepEqual([text[2 ** 20 - 1], text[2 ** 20]], [0xc3, 0x89]);
+  return text;
+}
+
+// A spreadsheet's export: a header row, a quoted meaning holding a comma,
+// and a number.
+const kCsv = utf8(`Word,Meaning,Level\r\n${kFourHundred.map((word, i) => `${word},"a word, number ${i}",${i % 5}`).join('\r\n')}\r\n`);
+
+// Each list: its bytes, the encoding the page finds (null: it is in the
+// game's form, played as it stands), what the account says (a pattern for
+// each sentence that must be there), and the first words of the list the
+// page prepares from it (in PC codes), or none when no word plays.
 const kLists = [
-  { name: 'the shipped list', bytes: fs.readFileSync(kShippedWordList), encoding: 'ascii', inForm: true,
-    says: [/^It holds 350 words\.$/] },
-  { name: 'the game\'s form with "GAR,DEN"', bytes: latin1(listText(['"GAR,DEN"', ...madeWords(349)])),
-    encoding: 'ascii', inForm: true, says: [/^It holds 350 words\.$/] },
-  { name: 'a 0 in a word', bytes: latin1(listText(['B00K0', ...madeWords(349)])), encoding: 'ascii', inForm: true,
-    says: [/^It holds 350 words\.$/] },
-  { name: 'words of 26 letters and more', bytes: latin1(listText(['ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'L'.repeat(40), ...madeWords(348)])),
-    encoding: 'ascii', inForm: false,
-    says: [/^It holds 350 words\.$/, /^2 words are longer than 25 letters: the game plays only the first 25 \(ABCDEFGHIJKLMNOPQRSTUVWXY for ABCDEFGHIJKLMNOPQRSTUVWXYZ; L{25} for L{40}\)\.$/],
-    prepared: ['ABCDEFGHIJKLMNOPQRSTUVWXY', 'L'.repeat(25), 'WEBAAA'] },
-  { name: 'a byte-order mark', bytes: utf8(`\uFEFF${listText(madeWords(350))}`), encoding: 'utf8', inForm: false,
-    says: [/byte-order mark.*the first word, which it would deal as ∩╗┐WEBAAA\./], prepared: ['WEBAAA', 'WEBAAB'] },
-  { name: 'a PNG renamed', bytes: kPng, encoding: 'binary', inForm: false,
-    says: [/^It is not a text file/, /^It holds 1 word, fewer than the 350 the game needs: it stops with its "Input past end" report\.$/,
-      /^Its byte 7 is a Ctrl\+Z, which ends a file for the game: it never reads the 13 bytes after it\.$/] },
-  { name: 'UTF-16 LE with its mark', bytes: utf16le(`\uFEFF${listText(['CAFÉ', ...madeWords(349)])}`), encoding: 'utf16le',
-    inForm: false, says: [/^It is UTF-16 \(little-endian\) text/], unsaid: kTwoBytesALetter, prepared: ['CAF\x90', 'WEBAAA'] },
-  { name: 'UTF-16 BE with its mark', bytes: utf16be(`\uFEFF${listText(['café', ...madeWords(349)])}`), encoding: 'utf16be',
-    inForm: false, says: [/^It is UTF-16 \(big-endian\) text/], unsaid: kTwoBytesALetter, prepared: ['CAF\x90', 'WEBAAA'] },
-  { name: 'Windows-1252', bytes: latin1(listText(['CRÈME', 'CAFÉ', ...madeWords(348)])), encoding: 'windows1252', inForm: false,
-    says: [/^It is Windows-1252 text, .* it would deal CRÈME as CR╚ME\.$/], prepared: ['CREME', 'CAF\x90', 'WEBAAA'] },
-  { name: 'over 1 MiB, CR and LF either side of the first MiB', bytes: crossingTheMebibyte(), blob: true, encoding: 'ascii',
-    inForm: true, says: [/^It holds 140001 words: the game reads the first 350 and never deals the other 139651\.$/] },
-  { name: 'LF line ends', bytes: latin1(listText(madeWords(350), '\n')), encoding: 'ascii', inForm: false,
-    says: [/^It holds 9 words, fewer than the 350/, /runs the lines together into long words, such as WEBAAAWEBAAB/],
-    prepared: ['WEBAAA', 'WEBAAB'] },
-  { name: 'an empty file', bytes: new Uint8Array(0), encoding: 'ascii', inForm: false,
-    says: [/^It holds no words, fewer than the 350 the game needs/] },
-  { name: 'ten words', bytes: latin1(listText(madeWords(10))), encoding: 'ascii', inForm: false,
-    says: [/^It holds 10 words, fewer than the 350/], prepared: ['WEBAAA', 'WEBAAB'] },
+  { name: 'the shipped list', bytes: fs.readFileSync(kShippedWordList), encoding: null },
+  { name: 'the game\'s form with "GAR,DEN"', bytes: latin1(listText(['"GAR,DEN"', ...madeWords(349)])), encoding: null },
+  { name: 'the game\'s form in the PC set, with É', bytes: latin1(listText(['CAF\x90', ...madeWords(349)])), encoding: null },
+  { name: 'UTF-8 with LF line ends', bytes: utf8(lfList(kFourHundred)), encoding: 'utf-8',
+    says: [/^Your list: 400 words; the game plays 350 of them\.$/, /LF alone/], first: ['CAF\x90AAA', '\x8FNGSTR\x99MAAB'] },
+  { name: 'UTF-8 with one stray bad byte', bytes: Buffer.concat([utf8(lfList(kFourHundred.slice(0, 3))), Buffer.of(0xff), utf8(lfList(kFourHundred.slice(3)))]),
+    encoding: 'utf-8', says: [/^1 word is left out, .*: \uFFFDCR\u00C8MEAAD, it holds bytes that are not UTF-8 text\.$/],
+    first: ['CAF\x90AAA', '\x8FNGSTR\x99MAAB', 'NA\x8BVEAAC', 'FA\x80ADEAAE'] },
+  { name: 'UTF-8 with one stray bad byte, which the detector alone calls Windows-1252',
+    bytes: Buffer.concat([utf8(lfList(french.slice(0, 3))), Buffer.of(0xff), utf8(lfList(french.slice(3)))]),
+    encoding: 'utf-8', says: [/^1 word is left out, .*: \uFFFDCR\u00C8ME, it holds bytes that are not UTF-8 text\.$/],
+    first: ['CAF\x90', '\x8FNGSTR\x99MS', 'NA\x8BVES', 'BR\x96L\x90ES'] },
+  { name: 'UTF-16LE with its mark, CR LF', bytes: utf16le(`\uFEFF${listText(kFourHundred)}`), encoding: 'utf-16le',
+    says: [/UTF-16LE/, /byte-order mark/], first: ['CAF\x90AAA'] },
+  { name: 'UTF-16BE with its mark', bytes: utf16be(`\uFEFF${lfList(kFourHundred)}`), encoding: 'utf-16be', says: [/UTF-16BE/], first: ['CAF\x90AAA'] },
+  { name: 'UTF-16LE without a mark', bytes: utf16le(lfList(kFourHundred)), encoding: 'utf-16le', says: [/UTF-16LE/], first: ['CAF\x90AAA'] },
+  { name: 'UTF-16BE without a mark', bytes: utf16be(lfList(kFourHundred)), encoding: 'utf-16be', says: [/UTF-16BE/], first: ['CAF\x90AAA'] },
+  { name: 'UTF-32LE with its mark', bytes: utf32(`\uFEFF${lfList(kFourHundred)}`, true), encoding: 'utf-32le', says: [/UTF-32LE/], first: ['CAF\x90AAA'] },
+  { name: 'UTF-32BE without a mark', bytes: utf32(lfList(kFourHundred), false), encoding: 'utf-32be', says: [/UTF-32BE/], first: ['CAF\x90AAA'] },
+  { name: 'Windows-1252', bytes: windows1252(lfList(['ŠKODA', ...kFourHundred])), encoding: 'windows-1252',
+    says: [/windows-1252/], first: ['SKODA', 'CAF\x90AAA'] },
+  { name: 'ISO-8859-15, which reads as ISO-8859-1 unless chosen', bytes: iso885915(lfList(['ŠKODA', '€URO', ...kFourHundred])),
+    encoding: 'iso-8859-1', says: [/¦KODA, ¦ has no PC letter/], first: ['CAF\x90AAA'] },
+  { name: 'ISO-8859-15 as the player chose it', bytes: iso885915(lfList(['ŠKODA', '€URO', ...kFourHundred])),
+    label: 'iso-8859-15', encoding: 'iso-8859-15', says: [/€URO, € has no PC letter/], first: ['SKODA', 'CAF\x90AAA'] },
+  { name: 'a CSV with a header', bytes: kCsv, encoding: 'utf-8',
+    says: [/^Your list: 400 words/, /table of 3 columns separated by commas: the game plays the words of column 1, Word\./, /first row names the columns/],
+    first: ['CAF\x90AAA', '\x8FNGSTR\x99MAAB'] },
+  { name: 'a CSV with a header, its third column chosen', bytes: kCsv, column: 2, encoding: 'utf-8',
+    says: [/plays the words of column 3, Level\./], first: ['0', '1', '2'] },
+  { name: 'a UTF-8 character across the 1 MiB piece boundary', bytes: acrossTheMebibyte(), blob: true, encoding: 'utf-8',
+    says: [/^Your list: \d+ words; the game plays 350 of them\.$/], unsaid: [/left out/], first: ['WEBAAA', 'FILLER'] },
+  { name: 'a one-line file of 100 MB', bytes: Buffer.alloc(100 * 2 ** 20, 'A'), blob: true, encoding: 'us-ascii',
+    says: [/^Your list holds no words\.$/, /lines are too long to be a word list/], first: [] },
+  { name: 'an empty file', bytes: Buffer.alloc(0), encoding: 'us-ascii', says: [/^Your list holds no words\.$/], first: [] },
 ];
 
-test('what the page says of a list is what the native game does with the same bytes', async () => {
-  for (const { name, bytes, blob, encoding, inForm, says, unsaid = [] } of kLists) {
-    const examined = await examineWordList(blob ? new Blob([bytes]) : new Uint8Array(bytes), characters);
-    const native = wordFileReading(bytes);
-    assert.equal(examined.encoding, encoding, name);
-    assert.equal(examined.inForm, inForm, name);
-    // How many words it holds, which the game plays, and why none when it
-    // plays none.
-    assert.equal(examined.game.wordCount, native.wordCount, name);
-    assert.equal(examined.game.fieldCount, native.fieldCount, name);
-    assert.deepEqual(examined.game.words.map(asText), native.words, name);
-    assert.equal(examined.game.failure?.code ?? null, native.failure, name);
-    const findings = findingsOf(examined, characters);
-    for (const pattern of says) assert.ok(findings.some((finding) => pattern.test(finding)), `${name}: ${pattern} in\n${findings.join('\n')}`);
-    for (const pattern of unsaid) assert.ok(!findings.some((finding) => pattern.test(finding)), `${name}: no ${pattern} in\n${findings.join('\n')}`);
-  }
-});
+const wordsOf = (bytes) => wordFileReading(bytes).words;
 
-test('a prepared list is what the native game then plays, and is in the game\'s form', async () => {
-  for (const { name, bytes, prepared: first } of kLists) {
-    const examined = await examineWordList(new Uint8Array(bytes), characters);
-    const prepared = await prepareWordList(examined, characters);
-    if (!first) {
-      if (examined.encoding === 'binary' || examined.game.wordCount === 0) assert.equal(prepared, null, name);
+test('the page reads each list in its encoding, and the list it prepares is what the native game then plays', async () => {
+  for (const { name, bytes, blob, label, column, encoding, says = [], unsaid = [], first } of kLists) {
+    const source = blob ? new Blob([bytes]) : new Uint8Array(bytes);
+    const examined = await examineWordList(source, characters, { label, column });
+    const native = wordFileReading(bytes);
+    // The game's own reading of the file as it stands.
+    assert.equal(examined.game.wordCount, native.wordCount, name);
+    assert.deepEqual(examined.game.words.map((word) => Buffer.from(word).toString('latin1')), native.words, name);
+    assert.equal(examined.inForm, encoding === null, name);
+    if (encoding === null) continue;
+    assert.equal(examined.encoding.label, encoding, name);
+    const { account, bytes: prepared } = examined.prepared;
+    for (const pattern of says) assert.ok(account.some((sentence) => pattern.test(sentence)), `${name}: ${pattern} in\n${account.join('\n')}`);
+    for (const pattern of unsaid) assert.ok(!account.some((sentence) => pattern.test(sentence)), `${name}: no ${pattern} in\n${account.join('\n')}`);
+    if (first.length === 0) {
+      assert.equal(prepared.length, 0, name);
       continue;
     }
-    const native = wordFileReading(prepared.bytes);
-    assert.equal(native.failure, null, name);
-    assert.deepEqual(native.words.slice(0, first.length), first.map((word) => word.slice(0, 25)), name);
-    // Each of the prepared words comes round in turn, as many as it says.
-    native.words.forEach((word, i) => assert.equal(word, native.words[i % prepared.words], name));
-    assert.equal(prepared.repeated, prepared.words < 350, name);
-    const again = await examineWordList(prepared.bytes, characters);
-    assert.equal(again.encoding === 'ascii' || again.encoding === 'pc', true, name);
-    assert.deepEqual([again.small.length, again.untyped.length, again.game.joinedLines], [0, 0, 0], name);
+    // The native game plays the prepared list, from its first words on.
+    const played = wordsOf(prepared);
+    assert.deepEqual(played.slice(0, first.length).map(shown), first.map(shown), name);
   }
-});
-
-test('words no answer could match are left out of a prepared list and named', async () => {
-  const bytes = utf8(listText(['€uro', 'TAB\tBED', 'naïve', 'GOOD', ' SPACED ', 'ICE,CREAM', '"GAR,DEN"']));
-  const prepared = await prepareWordList(await examineWordList(new Uint8Array(bytes), characters), characters);
-  assert.deepEqual(wordFileReading(prepared.bytes).words.slice(0, 6), ['NA\x8BVE', 'GOOD', 'SPACED', 'ICE', 'CREAM', 'GAR,DEN']);
-  assert.deepEqual(prepared.left.map(({ text, lacking }) => [text, lacking]), [['€URO', '€'], ['TAB\tBED', '\t']]);
-});
-
-test('a list without a word a key types cannot be prepared', async () => {
-  for (const bytes of [utf8('€€€\r\n'), kPng]) {
-    assert.equal(await prepareWordList(await examineWordList(new Uint8Array(bytes), characters), characters), null);
-  }
-});
-
-test('how often a game deals a word twice from a short list repeated to fill it', async () => {
-  const { chanceOfRepeat, wordsForRepeatBelow } = await import('../../web/page/js/word_file.js');
-  // Five words drawn on their own from 350: from 350 different ones a word
-  // comes twice in about 1 game in 36; from 20 in about 2 in 5.
-  for (const [different, chance] of [[350, 0.028], [20, 0.419], [10, 0.698], [1, 1]]) {
-    assert.ok(Math.abs(chanceOfRepeat(different) - chance) < 0.001, `${different}: ${chanceOfRepeat(different)}`);
-  }
-  assert.equal(wordsForRepeatBelow(0.1), 99);
 });

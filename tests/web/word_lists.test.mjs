@@ -43,105 +43,133 @@ const kToFirstTurn = 'x pat{Enter}y';
 const kNeeds = 'a word list needs at least 350 words, one a line, each line ended by CR LF';
 
 const visibleText = (selector) => game.page.locator(selector).innerText();
+const isVisible = (selector) => game.page.isVisible(selector);
+const kHeading = '#word-list-help-heading';
 
-test('a list the game cannot use gets its report, the reason in plain words, and the shipped list back', async () => {
+// Chooses `file` with the file control and waits until the help says what
+// came of it.
+async function choose(file) {
+  await game.page.setInputFiles('#word-file', file);
+  await game.page.locator(kHeading).filter({ hasText: /\S/ }).waitFor();
+}
+
+// The sentences of the help's account, one a line.
+const account = () => visibleText('#word-list-findings');
+
+test('a list the game cannot use as it stands gets its report, the reason in plain words, and the shipped list back', async () => {
   const cases = [
-    { name: 'LF-only.txt', bytes: listText(words(350), '\n'), finding: /runs the lines together into long words/ },
-    { name: 'empty.txt', bytes: Buffer.alloc(0), finding: /holds no words/ },
-    { name: 'ten.txt', bytes: listText(words(10)), finding: /10 words, fewer than the 350/ },
-    { name: 'noise.bin', bytes: noiseBytes(3000), finding: /not a text file/ },
+    // Played as it stands from the help, though preparing mends it.
+    { name: 'LF-only.txt', bytes: listText(words(350), '\n'), asItStands: true, finding: /LF alone/ },
+    { name: 'ten.txt', bytes: listText(words(10)), asItStands: true, finding: /fewer than the 350 words/ },
+    // Nothing of it plays: the file stays in place as it stands.
+    { name: 'empty.txt', bytes: Buffer.alloc(0), finding: /^Your list holds no words\./ },
+    { name: 'noise.bin', bytes: noiseBytes(3000), finding: /the game can play none of them/ },
   ];
-  for (const { name, bytes, finding } of cases) {
+  for (const { name, bytes, asItStands, finding } of cases) {
     const file = listFile(name, bytes);
     await game.open();
-    await game.page.setInputFiles('#word-file', file);
+    await choose(file);
+    if (asItStands) {
+      assert.equal(await visibleText(kHeading), `Your word list ${name}, prepared for the game`, name);
+      assert.equal(await visibleText('#word-list-name'), `Word list: ${name}, prepared`, name);
+      await game.page.click('#as-it-stands-button');
+      assert.equal(await isVisible('#word-list-help'), false, name);
+    } else {
+      assert.equal(await visibleText(kHeading), `Your word list ${name} cannot be prepared`, name);
+    }
+    assert.equal(await visibleText('#word-list-name'), `Word list: ${name}`, name);
+    await game.page.focus('#key-input');
     const screens = await game.play(kToFirstTurn);
     // The game's own report, as the native game gives it.
     assert.deepEqual(screens, oracle(kToFirstTurn, file), name);
     assert.match(screens.at(-1).rows[4], /^Input past end at address/, name);
-    // Beside it, why and what a list needs, and what the file holds.
-    assert.equal(await game.page.isVisible('#word-list-help'), true, name);
+    // Beside it, why and what a list needs, and what preparing would do.
+    await game.page.locator(kHeading).filter({ hasText: 'could not use' }).waitFor();
     assert.equal(await visibleText('#word-list-note'),
       `It cannot use ${name}: it holds fewer than 350 words; ${kNeeds}. The next game plays the shipped list.`, name);
-    assert.match(await visibleText('#word-list-findings'), finding, name);
+    assert.match(await account(), finding, name);
+    assert.equal(await isVisible('#prepare-button'), Boolean(asItStands), name);
     // The next start reads the shipped list, and says so.
     assert.equal(await visibleText('#word-list-name'), 'Shipped word list', name);
     await game.page.click('#restart-button');
-    assert.equal(await game.page.isVisible('#word-list-help'), false, name);
+    assert.equal(await isVisible('#word-list-help'), false, name);
     assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn), `${name}: the shipped list after Start again`);
     assert.deepEqual(game.errors, []);
   }
 });
 
-test("the failure's own button starts again with the shipped list, and keys typed in the help stay out of the game", async () => {
+test("the failure's own buttons prepare the list or start with the shipped one, and keys typed in the help stay out of the game", async () => {
   const file = listFile('TEN.LST', listText(words(10)));
   await game.open();
-  await game.page.setInputFiles('#word-file', file);
-  // What the list holds shows at once; a key typed on the help's buttons
-  // leaves the title waiting, and closing the help gives the keys back.
-  await game.page.locator('#prepare-button').waitFor();
-  await game.page.focus('#close-help-button');
+  await choose(file);
+  // A key typed on the help's buttons leaves the title waiting, and closing
+  // the help gives the keys back.
+  await game.page.focus('#as-it-stands-button');
   await game.page.keyboard.press('x');
   assert.deepEqual(await game.screen(), oracle('')[0]);
   await game.page.keyboard.press('Enter');
-  assert.equal(await game.page.isVisible('#word-list-help'), false);
+  assert.equal(await isVisible('#word-list-help'), false);
   await game.play(kToFirstTurn);
   // The help takes the focus; the offer to prepare comes first.
+  await game.page.locator('#prepare-button').waitFor();
   assert.equal(await game.page.evaluate(() => document.activeElement.id), 'prepare-button');
   await game.page.keyboard.press('Tab');
   assert.equal(await game.page.evaluate(() => document.activeElement.id), 'shipped-button');
+  await game.page.keyboard.press('Shift+Tab');
   await game.page.keyboard.press('Enter');
-  assert.equal(await game.page.isVisible('#word-list-help'), false);
-  assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn));
+  // Prepared, it plays at once: its ten words repeated in turn.
+  assert.equal(await visibleText('#word-list-name'), 'Word list: TEN.LST, prepared');
+  await game.page.focus('#key-input');
+  const turn = (await game.play(kToFirstTurn)).at(-1);
+  assert.match(turn.rows[19], /^TYPE THE WORD THAT IS SCRAMBLED ABOVE:/);
 });
 
-test('a list not in the game\'s form can be turned down for the shipped list before any game reads it', async () => {
+test('a list prepared when chosen can be turned down for the shipped list before any game reads it', async () => {
   await game.open();
-  await game.page.setInputFiles('#word-file', listFile('lf.txt', words(350).join('\n')));
-  assert.equal(await visibleText('#word-list-name'), 'Word list: lf.txt');
-  assert.match(await visibleText('#word-list-note'), /^The next game reads it as it stands unless you prepare it/);
+  await choose(listFile('lf.txt', words(350).join('\n')));
+  assert.equal(await visibleText('#word-list-name'), 'Word list: lf.txt, prepared');
+  assert.equal(await visibleText('#word-list-note'), 'The next game plays it as prepared here.');
   await game.page.click('#shipped-button');
-  assert.equal(await game.page.isVisible('#word-list-help'), false);
+  assert.equal(await isVisible('#word-list-help'), false);
   assert.equal(await visibleText('#word-list-name'), 'Shipped word list');
   assert.equal(await game.page.evaluate(() => document.activeElement.id), 'key-input');
   assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn));
 });
 
-// Chooses `file`, prepares it from the help, saves the prepared list, and
-// plays to the first turn; returns the saved file's path and the screens.
+// Chooses `file`, which is prepared at once, saves the prepared list, and
+// plays to the first turn; returns what the help said, the saved file's
+// path and the screens.
 async function prepareAndPlay(file, script = kToFirstTurn) {
   await game.open();
-  await game.page.setInputFiles('#word-file', file);
-  await game.page.locator('#prepare-button').waitFor();
-  const findings = await visibleText('#word-list-findings');
-  await game.page.click('#prepare-button');
-  // Preparing runs the game's reader over the list first, which takes a while.
-  await game.page.locator('#word-list-prepared').waitFor({ state: 'visible' });
-  const prepared = await visibleText('#word-list-prepared');
-  // The keys go back to the game at once.
-  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'key-input');
-  assert.equal(await game.page.isVisible('#word-list-note'), false);
+  await choose(file);
+  const heading = await visibleText(kHeading);
+  const findings = await account();
+  const choices = {
+    encoding: await game.page.inputValue('#word-list-encoding'),
+    found: await visibleText('#word-list-encoding-found'),
+    column: await isVisible('#word-list-column') ? await game.page.inputValue('#word-list-column') : undefined,
+  };
   const [download] = await Promise.all([game.page.waitForEvent('download'), game.page.click('#save-prepared')]);
   assert.equal(download.suggestedFilename(), 'WORD.LST');
   const saved = path.join(path.dirname(file), 'WORD.LST');
   await download.saveAs(saved);
   await game.page.click('#close-help-button');
-  return { findings, prepared, saved, screens: await game.play(script) };
+  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'key-input');
+  return { heading, findings, choices, saved, screens: await game.play(script) };
 }
 
-test('a plain list is found out, prepared, played as the native game plays its saved form', async () => {
+test('a list not in the game\'s form is prepared when chosen, and played as the native game plays its saved form', async () => {
   const cases = [
-    { name: 'lf.txt', text: words(350).join('\n'), finding: /runs the lines together into long words/, prepared: /^Prepared: 350 words in capitals/ },
-    { name: 'small.txt', text: words(350).join('\r\n').toLowerCase(), finding: /350 words have small letters/, prepared: /^Prepared: 350 words/ },
-    { name: 'short.txt', text: words(40).join('\r\n'), finding: /40 words, fewer than the 350/,
-      prepared: /^Prepared: 40 words .*, repeated in turn to fill the 350 the game reads\. The next game plays it\. With 40 different words, about 2 games in 10 deal the same word twice; from 99 different words on, fewer than 1 game in 10 does\.$/ },
+    { name: 'lf.txt', text: words(350).join('\n'), says: [/^Your list: 350 words; the game plays them all\.$/m, /LF alone/] },
+    { name: 'small.txt', text: words(350).join('\r\n').toLowerCase(), says: [/350 words have small letters/] },
+    { name: 'short.txt', text: words(40).join('\r\n'), says: [/^Your list: 40 words/m, /repeated in turn/] },
   ];
-  for (const { name, text, finding, prepared } of cases) {
+  for (const { name, text, says } of cases) {
     const file = listFile(name, Buffer.from(text));
     const result = await prepareAndPlay(file);
-    assert.match(result.findings, finding, name);
-    assert.match(result.prepared, prepared, name);
-    assert.match(await visibleText('#word-list-name'), new RegExp(`${name}, prepared`), name);
+    assert.equal(result.heading, `Your word list ${name}, prepared for the game`, name);
+    for (const pattern of says) assert.match(result.findings, pattern, name);
+    assert.equal(await visibleText('#word-list-name'), `Word list: ${name}, prepared`, name);
     // The saved list is what the game played, and the native game plays it so.
     assert.deepEqual(result.screens, oracle(kToFirstTurn, result.saved), name);
     assert.match(result.screens.at(-1).rows[19], /^TYPE THE WORD THAT IS SCRAMBLED ABOVE:/, name);
@@ -150,9 +178,12 @@ test('a plain list is found out, prepared, played as the native game plays its s
 
 test('UTF-8 letters the PC set has are mapped, and such a word can be answered', async () => {
   const file = listFile('accents.txt', Buffer.from('café\nCAFÉ\nnaïve €uro\n€uro\n', 'utf8'));
-  const { findings, prepared, saved, screens: [turn] } = await prepareAndPlay(file);
-  assert.match(findings, /It is UTF-8 text, but the game reads one byte a letter .*: it would deal café.* as caf├⌐/);
-  assert.match(prepared, /^Prepared: 2 words .* repeated .*; 2 words left out, which no answer could match: NA.VE €URO \("€" has no PC letter\); €URO \("€" has no PC letter\)\./);
+  const { findings, saved, screens: [turn] } = await prepareAndPlay(file);
+  assert.match(findings, /^Your list: 4 words; the game plays 2 of them\.$/m);
+  assert.match(findings, /^It is written in UTF-8/m);
+  assert.match(findings, /^2 words are left out, which no answer could match: naïve €uro, € has no PC letter; €uro, € has no PC letter\.$/m);
+  assert.equal(await game.page.inputValue('#word-list-encoding'), 'utf-8');
+  assert.equal(await visibleText('#word-list-encoding-found'), '(found by its bytes)');
   assert.equal(fs.readFileSync(saved, 'latin1').slice(0, 12), 'CAF\x90\r\nCAF\x90\r\n');
   assert.match(turn.rows[13], /║ {2}[CAFÉ]{4} +║/);
 });
@@ -213,6 +244,129 @@ test('a word with É is answered right however it is typed: composed, pasted, or
   ];
   assert.deepEqual(await answerCafe(ways), ways.map(([name]) => [name, true]));
   assert.deepEqual(game.errors, []);
+});
+
+// Accented words, each with letters to tell it apart.
+const kAccented = ['CAFÉ', 'ÅNGSTRÖM', 'NAÏVE', 'CRÈME', 'FAÇADE', 'ÉCOLE', 'GARÇON', 'ZÜRICH', 'MÄDCHEN', 'SEÑOR'];
+const accented = (count) => madeWords(count, '').map((letters, i) => `${kAccented[i % kAccented.length]}${letters}`);
+const kFourHundred = listText(accented(400), '\n');
+function utf32be(text) {
+  const points = Array.from(text, (character) => character.codePointAt(0));
+  const bytes = Buffer.alloc(points.length * 4);
+  points.forEach((point, i) => bytes.writeUInt32BE(point, i * 4));
+  return bytes;
+}
+
+test('lists in other encodings and a spreadsheet\'s export each get a true account and play their words', async () => {
+  const csv = `Word,Meaning,Level\r\n${accented(400).map((word, i) => `${word},"a word, number ${i}",${i % 5}`).join('\r\n')}\r\n`;
+  const cases = [
+    { name: 'utf16-mark.txt', bytes: Buffer.from(`\uFEFF${kFourHundred}`, 'utf16le'), encoding: 'utf-16le', found: 'named by its byte-order mark' },
+    { name: 'utf16-bare.txt', bytes: Buffer.from(kFourHundred, 'utf16le').swap16(), encoding: 'utf-16be', found: 'found by its bytes' },
+    { name: 'utf32.txt', bytes: utf32be(kFourHundred), encoding: 'utf-32be', found: 'found by its bytes' },
+    { name: 'one-bad-byte.txt', bytes: Buffer.concat([Buffer.from('CRÈME\n'), Buffer.of(0xff), Buffer.from(kFourHundred)]),
+      encoding: 'utf-8', found: 'found by its bytes', says: /left out, which no answer could match: \uFFFDCAFÉAAA, it holds bytes that are not UTF-8 text/ },
+    { name: 'words.csv', bytes: Buffer.from(csv), encoding: 'utf-8', found: 'found by its bytes',
+      says: /the game plays the words of column 1, Word\./, column: '0' },
+  ];
+  for (const { name, bytes, encoding, found, says, column } of cases) {
+    const file = listFile(name, bytes);
+    const { findings, choices, saved, screens } = await prepareAndPlay(file);
+    assert.match(findings, /^Your list: 40\d words; the game plays 350 of them\.$/m, name);
+    if (says) assert.match(findings, says, name);
+    assert.deepEqual(choices, { encoding, found: `(${found})`, column }, name);
+    assert.deepEqual(screens, oracle(kToFirstTurn, saved), name);
+  }
+});
+
+test('the player chooses the column of a table and the encoding, and the page says which it used', async () => {
+  const csv = `Word;Level\r\n${accented(400).map((word, i) => `${word};${i % 7}`).join('\r\n')}\r\n`;
+  await game.open();
+  await choose(listFile('levels.csv', Buffer.from(csv)));
+  assert.deepEqual(await game.page.locator('#word-list-column option').allInnerTexts(), ['1 "Word" (CAFÉAAA)', '2 "Level" (0)']);
+  await game.page.selectOption('#word-list-column', '1');
+  await game.page.locator('#word-list-findings').filter({ hasText: 'column 2, Level' }).waitFor();
+  assert.equal(await game.page.inputValue('#word-list-column'), '1');
+  assert.match(await account(), /^Your list: 400 words; the game plays 350 of them\.$/m);
+  // A list the detector reads as ISO-8859-1, which is ISO-8859-15.
+  const euro = Buffer.from(Array.from(`ŠKODA\n€URO\n${kFourHundred}`, (c) => ({ Š: 0xa6, '€': 0xa4 })[c] ?? c.charCodeAt(0)));
+  await game.open();
+  await choose(listFile('latin9.txt', euro));
+  assert.equal(await game.page.inputValue('#word-list-encoding'), 'iso-8859-1');
+  assert.match(await account(), /¦KODA, ¦ has no PC letter/);
+  await game.page.selectOption('#word-list-encoding', 'iso-8859-15');
+  await game.page.locator('#word-list-findings').filter({ hasText: 'ISO-8859-15' }).waitFor();
+  assert.equal(await visibleText('#word-list-encoding-found'), '(as you chose)');
+  assert.match(await account(), /€URO, € has no PC letter/);
+  const [download] = await Promise.all([game.page.waitForEvent('download'), game.page.click('#save-prepared')]);
+  const saved = path.join(listFolder, 'latin9.lst');
+  await download.saveAs(saved);
+  assert.equal(fs.readFileSync(saved, 'latin1').slice(0, 7), 'SKODA\r\n');
+  assert.deepEqual(game.errors, []);
+});
+
+test('a one-line file of 100 MB is refused in words, and again when chosen a second time', async () => {
+  const file = listFile('one-line.txt', Buffer.alloc(100 * 2 ** 20, 'A'));
+  await game.open();
+  for (const attempt of [1, 2]) {
+    await game.page.evaluate(() => { document.getElementById('word-list-help-heading').textContent = ''; });
+    await choose(file);
+    assert.equal(await visibleText(kHeading), 'Your word list one-line.txt cannot be prepared', `attempt ${attempt}`);
+    assert.match(await account(), /^Its lines are too long to be a word list: no word of it can be played\.$/m, `attempt ${attempt}`);
+  }
+  assert.deepEqual(game.errors, []);
+});
+
+test('a file changed after it was chosen is said in plain words, with the way to choose it again', async () => {
+  // Changed after preparing, before the player's choice of another encoding.
+  const lf = listFile('changing.txt', listText(words(350), '\n'));
+  await game.open();
+  await choose(lf);
+  fs.appendFileSync(lf, 'CHANGED\n');
+  const later = new Date(Date.now() + 60_000);
+  fs.utimesSync(lf, later, later);
+  await game.page.selectOption('#word-list-encoding', 'windows-1252');
+  await game.page.locator(kHeading).filter({ hasText: 'changed' }).waitFor();
+  assert.equal(await visibleText('#word-list-note'), 'Your word list changing.txt changed after you chose it, so the browser ' +
+    'no longer reads it. Choose the file again to play it as it is now.');
+  const [chooser] = await Promise.all([game.page.waitForEvent('filechooser'), game.page.click('#choose-again-button')]);
+  await chooser.setFiles(lf);
+  await game.page.locator(kHeading).filter({ hasText: 'prepared for the game' }).waitFor();
+  assert.match(await account(), /^Your list: 351 words; the game plays 350 of them\.$/m);
+
+  // Changed while the game reads it: the game's own report, and beside it why.
+  const inForm = listFile('in-form.lst', listText(words(350)));
+  await game.open();
+  await game.page.setInputFiles('#word-file', inForm);
+  await game.idle();
+  fs.appendFileSync(inForm, 'CHANGED\r\n');
+  fs.utimesSync(inForm, later, later);
+  const end = (await game.play(kToFirstTurn)).at(-1);
+  assert.match(end.rows.join('\n'), /^Disk Media Error at address/m);
+  await game.page.locator(kHeading).filter({ hasText: 'could not use' }).waitFor();
+  assert.equal(await visibleText('#word-list-note'), 'Your word list in-form.lst changed after you chose it, so the browser ' +
+    'no longer reads it. Choose the file again to play it as it is now. The next game plays the shipped list.');
+  assert.equal(await isVisible('#choose-again-button'), true);
+  assert.deepEqual(game.errors, []);
+});
+
+test('the automation interface loads a list exactly as it stands, copied as it was given', async () => {
+  const lf = listText(words(350), '\n');
+  const inForm = listText(words(350, 'AUT'));
+  await game.open();
+  await game.page.evaluate(([asItStands, later]) => {
+    const bytes = Uint8Array.from(asItStands, (c) => c.charCodeAt(0));
+    window.anagramophone.loadWordList(bytes);
+    // The caller's later change reaches nothing the page holds.
+    bytes.set(Uint8Array.from(later, (c) => c.charCodeAt(0)).subarray(0, bytes.length));
+  }, [inForm, lf]);
+  assert.equal(await isVisible('#word-list-help'), false);
+  assert.deepEqual(await game.play(kToFirstTurn), oracle(kToFirstTurn, listFile('AUT.LST', inForm)));
+  // Not prepared: a list in LF lines fails as the game reads it.
+  await game.open();
+  await game.page.evaluate((text) => window.anagramophone.loadWordList(Uint8Array.from(text, (c) => c.charCodeAt(0))), lf);
+  const screens = await game.play(kToFirstTurn);
+  assert.deepEqual(screens, oracle(kToFirstTurn, listFile('LF.LST', lf)));
+  assert.match(screens.at(-1).rows[4], /^Input past end at address/);
 });
 
 // Loads the page again, keeping what it remembers.

@@ -75,10 +75,16 @@ const page = Object.fromEntries(Object.entries({
   helpHeading: 'word-list-help-heading',
   helpNote: 'word-list-note',
   helpFindings: 'word-list-findings',
-  helpPrepared: 'word-list-prepared',
+  helpChoices: 'word-list-choices',
+  helpEncoding: 'word-list-encoding',
+  helpEncodingFound: 'word-list-encoding-found',
+  helpColumnChoice: 'word-list-column-choice',
+  helpColumn: 'word-list-column',
   prepareButton: 'prepare-button',
+  asItStandsButton: 'as-it-stands-button',
   saveLink: 'save-prepared',
   shippedButton: 'shipped-button',
+  chooseAgainButton: 'choose-again-button',
   closeHelpButton: 'close-help-button',
 }).map(([part, id]) => [part, document.getElementById(id)]));
 
@@ -102,10 +108,16 @@ const wordLists = new WordLists({
     heading: page.helpHeading,
     note: page.helpNote,
     findings: page.helpFindings,
-    prepared: page.helpPrepared,
+    choices: page.helpChoices,
+    encoding: page.helpEncoding,
+    encodingFound: page.helpEncodingFound,
+    columnChoice: page.helpColumnChoice,
+    column: page.helpColumn,
     prepareButton: page.prepareButton,
+    asItStandsButton: page.asItStandsButton,
     saveLink: page.saveLink,
     shippedButton: page.shippedButton,
+    chooseAgainButton: page.chooseAgainButton,
     closeButton: page.closeHelpButton,
   },
 }, {
@@ -218,4 +230,4 @@ const booted = runs.startAfter(pageRead.then(nextPaint).then(() => load(nextTask
 keepPageOffline(booted.then((run) => run.idle()).then(nextPaint), saved.restoring, page.offlineNote);
 booted.catch((error) => loadFailure.show(error));
 
-offerAutomation({ reading, runs, loadWordList: (bytes) => wordLists.choose(bytes) });
+offerAutomation({ reading, runs, loadWordList: (bytes) => wordLists.choose(bytes, undefined, { asItStands: true }) });

@@ -39,11 +39,13 @@ export class WordLists {
     this.onChoose = onChoose;
     this.shipped = null; // the shipped list's bytes, once fetched
     this.next = { id: kShippedListId, name: null }; // the list the next start reads: {id, name, source}
-    this.player = null; // the player's list as chosen, {source, name}, while it is the next
+    this.player = null; // the player's list the next start reads, {source, name}, or null
     this.help = new WordListHelp(parts.help, {
       characters,
       usePrepared: (bytes, name) => this.put(bytes, newListId(), `${name}, prepared`),
+      useAsItStands: ({ source, name }) => this.put(source, newListId(), name),
       useShipped: () => this.useShipped(),
+      chooseAgain: () => parts.fileInput.click(),
       startAgain,
       returnFocus,
     });
@@ -87,22 +89,24 @@ export class WordLists {
     return { id, source: id === kShippedListId ? this.shipped : source };
   }
 
-  // A list of the player's, used as it is; the help says what it holds when
-  // it is not in the game's form.
-  choose(data, name = 'your word list') {
+  // A list of the player's, in place at once as it stands; one not in the
+  // game's form is prepared, put in place instead when it plays, and the
+  // help says what preparing did. `asItStands` keeps the list as it stands
+  // (the automation interface's), which the help looks at only when the
+  // game cannot use it.
+  choose(data, name = 'your word list', { asItStands = false } = {}) {
     const source = wordListOf(data);
     this.put(source, newListId(), name);
-    this.examine(source, name);
+    if (!asItStands) this.examine(source, name);
   }
 
   // The list the page kept for the next start ({id, name, bytes}), unless
-  // the player chose one meanwhile; the help looks at it again, as when it
-  // was chosen.
+  // the player chose one meanwhile: as it was kept, prepared or not.
   restore({ id, name, bytes }) {
     if (this.next.id !== kShippedListId) return;
     this.next = { id, name, source: bytes };
+    this.player = { source: bytes, name };
     this.showName();
-    this.examine(bytes, name);
   }
 
   // The list chosen for the next start before a reload, `name`, was not
@@ -133,15 +137,14 @@ export class WordLists {
   }
 
   examine(source, name) {
-    this.player = { source, name };
-    this.help.examine(this.player).catch((error) => console.warn(error));
+    this.help.examine({ source, name }).catch((error) => console.warn(error));
   }
 
   // Puts `source` (bytes or a Blob, null for the shipped list) in place as
   // the list the next start reads, as `id` named `name`.
   put(source, id, name) {
     this.next = { id, name, source };
-    this.player = null;
+    this.player = id === kShippedListId ? null : { source, name };
     this.onChoose(id, name, id === kShippedListId ? this.shipped : source);
     this.showName();
   }
