@@ -429,7 +429,7 @@ test('a list still being stored when the game reads it is kept with the game', a
   const [turn] = await game.play(kToFirstTurn);
   assert.deepEqual(turn, oracle(kToFirstTurn, file).at(-1));
   await game.page.evaluate(() => window.readStoredList());
-  await game.page.waitForFunction(() => Object.keys(sessionStorage).some((key) => key.includes('-list-')));
+  await game.page.waitForFunction(() => Object.keys(sessionStorage).some((key) => key.startsWith('anagramophone-list')));
   await reload();
   assert.deepEqual(await game.screen(), turn);
   assert.deepEqual(game.errors, []);
