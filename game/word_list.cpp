@@ -121,12 +121,15 @@ WordFileAccount ExamineWordFile(const console::FileOpener& open, size_t keep) {
   return account;
 }
 
-std::string WordListFailureReason(uint8_t code) {
-  std::string words(console::ErrorMessage(code));
+std::string WordFileFault(uint8_t code) {
   for (const Failure& failure : kFailures) {
-    if (failure.code == code) words = WithWordCount(failure.words);
+    if (failure.code == code) return WithWordCount(failure.words);
   }
-  return words + "; a word list needs at least " + std::to_string(kWordCount) +
+  return std::string(console::ErrorMessage(code));
+}
+
+std::string WordListFailureReason(uint8_t code) {
+  return WordFileFault(code) + "; a word list needs at least " + std::to_string(kWordCount) +
          " words, one a line, each line ended by CR LF";
 }
 

@@ -41,6 +41,11 @@ WordFileAccount ExamineWordFile(const console::FileOpener& open, size_t keep);
 // A field as the game keeps it in its word list: cut to kMaxWordLength.
 std::string WordOfField(std::string field);
 
+// What went wrong with a word file, in plain words, for the run-time error
+// `code` that ended the game while it read the file ("there is no such
+// file"), without a capital or full stop.
+std::string WordFileFault(uint8_t code);
+
 // Why a word list could not be used, in plain words, for the run-time error
 // `code` that ended the game while it read the list, and what a word list
 // needs: one sentence without its capital and full stop.

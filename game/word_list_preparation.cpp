@@ -160,13 +160,6 @@ struct ProblemRow {
 };
 
 const ProblemRow kProblems[] = {
-    {ListProblem::kNoWords, "noWords", [](const PreparedList& l) { return l.usable_count == 0; },
-     [](const PreparedList& l) -> std::string {
-       if (l.word_count == 0 && l.lines_too_long > 0)
-         return "Its lines are too long to be a word list: no word of it can be played.";
-       return "No word of it can be played, so the game cannot use it.";
-     },
-     false},
     {ListProblem::kLinesTooLong, "linesTooLong",
      [](const PreparedList& l) { return l.lines_too_long > 0; },
      [](const PreparedList& l) {
@@ -261,6 +254,13 @@ const ProblemRow kProblems[] = {
               "; from " + std::to_string(rare) + " different words on, fewer than 1 in 10 does.";
      },
      true},
+    {ListProblem::kNoWords, "noWords", [](const PreparedList& l) { return l.usable_count == 0; },
+     [](const PreparedList& l) -> std::string {
+       if (l.word_count == 0 && l.lines_too_long > 0)
+         return "Its lines are too long to be a word list: no word of it can be played.";
+       return "No word of it can be played, so the game cannot use it.";
+     },
+     false},
 };
 
 const ProblemRow& RowOf(ListProblem problem) {
@@ -454,6 +454,16 @@ std::string ProblemSentence(ListProblem problem, const PreparedList& list) {
 bool PreparingMends(ListProblem problem) { return RowOf(problem).mended; }
 
 std::string_view ProblemName(ListProblem problem) { return RowOf(problem).name; }
+
+PreparedList InFormList(const WordFileAccount& account, std::string encoding) {
+  PreparedList list;
+  list.encoding = std::move(encoding);
+  list.in_form = true;
+  list.word_count = account.word_count;
+  list.usable_count = account.word_count;
+  list.played_count = std::min<uint64_t>(account.word_count, kWordCount);
+  return list;
+}
 
 bool ReadsInGameForm(const WordFileAccount& account) {
   if (account.failure != 0 || account.joined_lines != 0 ||

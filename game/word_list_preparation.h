@@ -142,4 +142,9 @@ std::string_view ProblemName(ListProblem problem);
 // in capitals.
 bool ReadsInGameForm(const WordFileAccount& account);
 
+// What a file in the game's form (ReadsInGameForm of `account`) gives as it
+// stands, for its account: its words, all of which the game can play, the
+// first kWordCount of them played, and no problem.
+PreparedList InFormList(const WordFileAccount& account, std::string encoding);
+
 }  // namespace game

@@ -1,69 +1,127 @@
 #include "host/command_line.h"
 
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "console/ascii.h"
-#include "console/fatal_error.h"
-#include "console/file_input.h"
-#include "game/word_list.h"
 #include "host/too_small_notice.h"
 
 namespace host {
 namespace {
 
-constexpr std::string_view kHelpFlag = "--help";
-constexpr std::string_view kVersionFlag = "--version";
-constexpr std::string_view kRandomFlag = "--random";
-constexpr std::string_view kRandomShortFlag = "-r";
-constexpr std::string_view kTerminalColoursFlag = "--terminal-colours";
-constexpr std::string_view kTerminalColorsFlag = "--terminal-colors";
-
-// The options that set something, and what each sets.
-struct Switch {
+// One option of the command line: its names (the second, when there is
+// one, another spelling the usage line leaves out when `alias`), the name
+// of its value when it takes one, what it asks for or sets, its group in
+// the usage line (options of one group exclude each other), and its help.
+struct Option {
   std::string_view name;
-  bool CommandLine::*field;
-};
-constexpr Switch kSwitches[] = {
-    {kRandomFlag, &CommandLine::random},
-    {kRandomShortFlag, &CommandLine::random},
-    {kTerminalColoursFlag, &CommandLine::terminal_colours},
-    {kTerminalColorsFlag, &CommandLine::terminal_colours},
+  std::string_view other_name;
+  bool alias;
+  std::string_view value;   // empty when it takes none
+  Request request;          // kPlay for an option that sets something
+  bool CommandLine::*flag;  // what it sets, or null
+  int group;
+  std::string_view help;
 };
 
-// The switch named `argument`, or null when it names none.
-const Switch* SwitchNamed(std::string_view argument) {
-  for (const Switch& option : kSwitches) {
-    if (option.name == argument) return &option;
-  }
-  return nullptr;
-}
+constexpr Option kOptions[] = {
+    {"-r", "--random", false, "", Request::kPlay, &CommandLine::random, 1,
+     "deal each game's words from the clock, so that every game deals other words; without it "
+     "every start deals the same first game and the games repeat in a loop"},
+    {"--terminal-colours", "--terminal-colors", true, "", Request::kPlay,
+     &CommandLine::terminal_colours, 2,
+     "show the game in the terminal's own 16 colours, as its theme sets them; without it the "
+     "game shows the PC's colours: exactly where the terminal has direct colour (RGB in its "
+     "description, or COLORTERM=truecolor), the nearest fixed colours where it has 256, else its "
+     "own"},
+    {"--words", "", false, "FILE", Request::kPlay, nullptr, 3,
+     "play the words of FILE, any text file (one word a line, or a table's first column), "
+     "prepared for the game and read afresh at each game's start"},
+    {"--check-words", "", false, "FILE", Request::kCheckWords, nullptr, 3,
+     "say what the game makes of FILE as a word list and exit: 0 when the game can play it"},
+    {"--help", "", false, "", Request::kHelp, nullptr, 4, "print this text and exit"},
+    {"--version", "", false, "", Request::kVersion, nullptr, 4, "print the version and exit"},
+};
+
 // Ends the options; what follows would be operands, which the game has none of.
 constexpr std::string_view kEndOfOptions = "--";
+constexpr char kValueMark = '=';
+// The help's layout: the options' names, then their help from this column,
+// in lines no wider than kHelpWidth.
+constexpr size_t kHelpColumn = 16;
+constexpr size_t kHelpWidth = 78;
 
 // An argument as it may be shown in a message: it comes from outside.
 std::string Shown(std::string_view argument) { return console::ascii::Printable(argument); }
 
-// The usage error that `argument` makes, or nothing when the game takes it.
-std::string FaultOf(std::string_view argument) {
-  if (SwitchNamed(argument) != nullptr) return {};
-  if (argument.size() > 1 && argument.front() == '-') {
-    return "unknown option \"" + Shown(argument) + "\"";
+// The option named `argument` (its value after '=' for one that takes a
+// value), or null; `value` then holds what follows the '=', if anything.
+const Option* OptionNamed(std::string_view argument, std::optional<std::string_view>& value) {
+  value.reset();
+  for (const Option& option : kOptions) {
+    for (const std::string_view name : {option.name, option.other_name}) {
+      if (name.empty()) continue;
+      if (argument == name) return &option;
+      if (!option.value.empty() && argument.starts_with(name) && argument.size() > name.size() &&
+          argument[name.size()] == kValueMark) {
+        value = argument.substr(name.size() + 1);
+        return &option;
+      }
+    }
   }
-  return "unexpected argument \"" + Shown(argument) + "\"";
+  return nullptr;
 }
 
-std::string UsageLine(const std::string& program_name) {
-  return "Usage: " + program_name + " [-r | --random] [--terminal-colours] [--help | --version]\n";
+std::string UsageOf(const Option& option) {
+  std::string usage(option.name);
+  if (!option.value.empty()) usage += " " + std::string(option.value);
+  if (!option.other_name.empty() && !option.alias) usage += " | " + std::string(option.other_name);
+  return usage;
+}
+
+// `text` in lines that start at kHelpColumn and end before kHelpWidth.
+std::string Wrapped(std::string_view text) {
+  std::string lines;
+  size_t line = 0;
+  while (!text.empty()) {
+    const size_t end = text.find(' ');
+    const std::string_view word = text.substr(0, end);
+    if (line > 0 && kHelpColumn + line + 1 + word.size() > kHelpWidth) {
+      lines += "\n" + std::string(kHelpColumn, ' ');
+      line = 0;
+    }
+    if (line > 0) lines += ' ', ++line;
+    lines += word;
+    line += word.size();
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return lines + "\n";
+}
+
+std::string HelpOf(const Option& option) {
+  std::string names = "  " + std::string(option.name);
+  if (!option.other_name.empty()) names += ", " + std::string(option.other_name);
+  if (!option.value.empty()) names += " " + std::string(option.value);
+  if (names.size() + 2 > kHelpColumn) names += "\n" + std::string(kHelpColumn, ' ');
+  else names.resize(kHelpColumn, ' ');
+  return names + Wrapped(option.help);
+}
+
+CommandLine UsageError(std::string fault) {
+  CommandLine line;
+  line.request = Request::kUsageError;
+  line.fault = std::move(fault);
+  return line;
 }
 
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
+  std::optional<std::string_view> value;
   for (int i = 1; i < argc; ++i) {
-    if (argv[i] == kHelpFlag) return {.request = Request::kHelp, .fault = {}};
-    if (argv[i] == kVersionFlag) return {.request = Request::kVersion, .fault = {}};
+    const Option* option = OptionNamed(argv[i], value);
+    if (option && (option->request == Request::kHelp || option->request == Request::kVersion))
+      return {.request = option->request, .words = {}, .fault = {}};
   }
   CommandLine line;
   bool options_ended = false;
@@ -73,41 +131,54 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
       options_ended = true;
       continue;
     }
-    std::string fault =
-        options_ended ? "unexpected argument \"" + Shown(argument) + "\"" : FaultOf(argument);
-    if (!fault.empty()) return {.request = Request::kUsageError, .fault = std::move(fault)};
-    line.*(SwitchNamed(argument)->field) = true;
+    const Option* option = options_ended ? nullptr : OptionNamed(argument, value);
+    if (option == nullptr) {
+      if (!options_ended && argument.size() > 1 && argument.front() == '-')
+        return UsageError("unknown option \"" + Shown(argument) + "\"");
+      return UsageError("unexpected argument \"" + Shown(argument) + "\"");
+    }
+    if (option->flag != nullptr) {
+      line.*(option->flag) = true;
+      continue;
+    }
+    if (!value) {
+      if (i + 1 >= argc)
+        return UsageError("option \"" + std::string(option->name) + "\" needs a " +
+                          std::string(option->value));
+      value = argv[++i];
+    }
+    if (value->empty())
+      return UsageError("option \"" + std::string(option->name) + "\" needs a " +
+                        std::string(option->value));
+    if (line.words) return UsageError("only one word list can be given");
+    line.words = std::string(*value);
+    line.request = option->request;
   }
   return line;
 }
 
+std::string UsageLine(const std::string& program_name) {
+  std::string usage = "Usage: " + program_name;
+  int group = 0;
+  for (const Option& option : kOptions) {
+    usage += option.group == group ? " | " : (group == 0 ? " [" : "] [");
+    usage += UsageOf(option);
+    group = option.group;
+  }
+  return usage + "]\n";
+}
+
 std::string HelpText(const std::string& program_name) {
-  return UsageLine(program_name) +
-         "A word game for the text console: unscramble five words a game.\n"
+  std::string help = UsageLine(program_name) +
+                     "A word game for the text console: unscramble five words a game.\n\n";
+  for (const Option& option : kOptions) help += HelpOf(option);
+  return help +
          "\n"
-         "  -r, --random  deal each game's words from the clock, so that every\n"
-         "                game deals other words; without it every start deals\n"
-         "                the same first game and the games repeat in a loop\n"
-         "  --terminal-colours, --terminal-colors\n"
-         "                show the game in the terminal's own 16 colours, as its\n"
-         "                theme sets them; without it the game shows the PC's\n"
-         "                colours: exactly where the terminal has direct colour\n"
-         "                (RGB in its description, or COLORTERM=truecolor), the\n"
-         "                nearest fixed colours where it has 256, else its own\n"
-         "  --help        print this text and exit\n"
-         "  --version     print the version and exit\n"
-         "\n"
-         "Reads WORD.LST from the current directory, or from the installed\n"
-         "word list's directory when the current one holds none.\n"
+         "Without --words, reads WORD.LST from the current directory, or from the\n"
+         "installed word list's directory when the current one holds none.\n"
          "Needs a terminal of at least " +
          MinimumSizeInWords() + ".\nSee " + program_name +
          "(6) for the keys and the word file's form.\n";
-}
-
-std::string WordListFailureText(const std::string& program_name,
-                                const std::filesystem::path& word_file, uint8_t code) {
-  return program_name + ": cannot use the word list " + Shown(word_file.native()) + ": " +
-         game::WordListFailureReason(code) + " (see " + program_name + "(6))\n";
 }
 
 std::string UsageErrorText(const std::string& program_name, const std::string& fault) {
@@ -119,27 +190,6 @@ std::string VersionText() {
          "Copyright 2026 The Anagramophone II developers\n"
          "Released under the MIT licence: free to use, change and pass on,\n"
          "with no warranty.\n";
-}
-
-std::filesystem::path InstalledWordDirectory(const std::filesystem::path& program) {
-  if (program.empty()) return {};
-  return (program.parent_path() / ANAGRAMOPHONE_DATA_FROM_PROGRAM).lexically_normal();
-}
-
-bool HoldsWordList(const std::filesystem::path& directory, std::string_view file_name) {
-  const std::optional<std::filesystem::path> path = console::InputFilePath(directory, file_name);
-  std::error_code failure;
-  return path && std::filesystem::exists(*path, failure);
-}
-
-std::optional<std::filesystem::path> ChooseWordDirectory(const std::filesystem::path& current,
-                                                         const std::filesystem::path& installed,
-                                                         std::string_view file_name) {
-  if (installed.empty() || HoldsWordList(current, file_name) ||
-      !HoldsWordList(installed, file_name)) {
-    return std::nullopt;
-  }
-  return installed;
 }
 
 }  // namespace host

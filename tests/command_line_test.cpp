@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
-
-#include "console/fatal_error.h"
-#include "console/file_input.h"
-#include "temp_dir.h"
 
 namespace {
 
 using host::Request;
-using testing_support::TempDir;
 
 TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
   struct Case {
@@ -22,6 +18,7 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
     bool random;
     bool terminal_colours;
     const char* fault;
+    const char* words = nullptr;
   } const kCases[] = {
       // clang-format off
       {"no arguments", {}, Request::kPlay, false, false, ""},
@@ -49,6 +46,25 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
        "unexpected argument \"-r\""},
       {"control bytes are not shown", {"-\x1b]0;x\x07\xc3\xa9"}, Request::kUsageError, false, false,
        "unknown option \"-?]0;x???\""},
+      {"a word list to play", {"--words", "my list.txt", "-r"}, Request::kPlay, true, false, "",
+       "my list.txt"},
+      {"a word list after an equals sign", {"--words=a=b.csv"}, Request::kPlay, false, false, "",
+       "a=b.csv"},
+      {"a word list that starts with a dash", {"--words", "-r"}, Request::kPlay, false, false, "",
+       "-r"},
+      {"a word list to check", {"--check-words", "list.txt"}, Request::kCheckWords, false, false,
+       "", "list.txt"},
+      {"no file after the option", {"--words"}, Request::kUsageError, false, false,
+       "option \"--words\" needs a FILE"},
+      {"an empty file name", {"--check-words="}, Request::kUsageError, false, false,
+       "option \"--check-words\" needs a FILE"},
+      {"two word lists", {"--words", "a", "--check-words", "b"}, Request::kUsageError, false,
+       false, "only one word list can be given"},
+      {"a value for a switch", {"--random=yes"}, Request::kUsageError, false, false,
+       "unknown option \"--random=yes\""},
+      {"a name that only starts like the option", {"--wordsmith"}, Request::kUsageError, false,
+       false, "unknown option \"--wordsmith\""},
+      {"help wins over a missing file", {"--words", "--help"}, Request::kHelp, false, false, ""},
   };
   // clang-format on
   for (const Case& test : kCases) {
@@ -61,111 +77,36 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
     EXPECT_EQ(line.random, test.random);
     EXPECT_EQ(line.terminal_colours, test.terminal_colours);
     EXPECT_EQ(line.fault, test.fault);
+    EXPECT_EQ(line.words, test.words ? std::optional<std::string>(test.words) : std::nullopt);
   }
 }
 
+// The usage line and the help come from the one table of options; the
+// other tests take the usage line from here.
 TEST(CommandLineTest, HelpNamesTheFlagsAndTheManualPage) {
+  EXPECT_EQ(host::UsageLine("anagramophone"),
+            "Usage: anagramophone [-r | --random] [--terminal-colours] "
+            "[--words FILE | --check-words FILE] [--help | --version]\n");
   const std::string help = host::HelpText("anagramophone");
-  EXPECT_EQ(help.substr(0, help.find('\n')),
-            "Usage: anagramophone [-r | --random] [--terminal-colours] [--help | --version]");
-  EXPECT_NE(help.find("-r, --random"), std::string::npos);
-  EXPECT_NE(help.find("--terminal-colours, --terminal-colors"), std::string::npos);
+  EXPECT_TRUE(help.starts_with(host::UsageLine("anagramophone"))) << help;
+  for (const char* names : {"\n  -r, --random  deal each game's words from the clock",
+                            "\n  --terminal-colours, --terminal-colors\n                show",
+                            "\n  --words FILE  play the words of FILE",
+                            "\n  --check-words FILE\n                say what the game makes",
+                            "\n  --help        print this text and exit\n"}) {
+    EXPECT_NE(help.find(names), std::string::npos) << names << " in\n" << help;
+  }
+  // Below the usage line, the help fits a terminal's 80 columns.
+  for (size_t start = help.find('\n') + 1, end; (end = help.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 78u) << help.substr(start, end - start);
+  }
   EXPECT_NE(help.find("anagramophone(6)"), std::string::npos);
   EXPECT_EQ(host::UsageErrorText("anagramophone", "unknown option \"-x\""),
-            "anagramophone: unknown option \"-x\"\n"
-            "Usage: anagramophone [-r | --random] [--terminal-colours] [--help | --version]\n");
+            "anagramophone: unknown option \"-x\"\n" + host::UsageLine("anagramophone"));
   const std::string version = host::VersionText();
   EXPECT_EQ(version.substr(0, version.find('\n')), "Anagramophone II 1.0.0");
   EXPECT_NE(version.find("MIT licence"), std::string::npos);
-}
-
-TEST(CommandLineTest, ExplainsAWordListFailureInOneLine) {
-  EXPECT_EQ(host::WordListFailureText("anagramophone", "/home/ann/WORD.LST",
-                                      console::error::kInputPastEnd),
-            "anagramophone: cannot use the word list /home/ann/WORD.LST: it holds fewer than 350 "
-            "words; a word list needs at least 350 words, one a line, each line ended by CR LF "
-            "(see anagramophone(6))\n");
-  // A directory name comes from outside: it cannot act on the terminal.
-  const std::string text = host::WordListFailureText("anagramophone", "/tmp/\x1b]0;x\x07/WORD.LST",
-                                                     console::error::kFileNotFound);
-  EXPECT_NE(text.find("/tmp/?]0;x?/WORD.LST: there is no such file;"), std::string::npos) << text;
-}
-
-TEST(CommandLineTest, FindsTheInstalledListBesideTheGamesDirectory) {
-  EXPECT_EQ(host::InstalledWordDirectory("/usr/games/anagramophone"),
-            std::filesystem::path("/usr/share/games/anagramophone"));
-  EXPECT_EQ(host::InstalledWordDirectory("/tmp/prefix/games/anagramophone"),
-            std::filesystem::path("/tmp/prefix/share/games/anagramophone"));
-  EXPECT_EQ(host::InstalledWordDirectory(""), std::filesystem::path());
-}
-
-TEST(CommandLineTest, StartsInTheInstalledListsDirectoryOnlyWhenTheCurrentHasNoList) {
-  struct Case {
-    const char* name;
-    std::vector<const char*> current_files;
-    std::vector<const char*> installed_files;
-    bool installed_exists;
-    bool moves;
-  } const kCases[] = {
-      {"both hold a list", {"WORD.LST"}, {"WORD.LST"}, true, false},
-      {"the current list in small letters", {"word.lst"}, {"WORD.LST"}, true, false},
-      {"only the installed one", {"OTHER.LST"}, {"WORD.LST"}, true, true},
-      {"two lists that differ in case only", {"word.lst", "Word.Lst"}, {"WORD.LST"}, true, true},
-      {"neither holds a list", {}, {"README"}, true, false},
-      {"no installed directory", {}, {}, false, false},
-  };
-  for (const Case& test : kCases) {
-    SCOPED_TRACE(test.name);
-    TempDir current;
-    TempDir top;
-    const std::filesystem::path installed = top.path() / "share/games/anagramophone";
-    for (const char* file : test.current_files) current.Write(file, "WORD\r\n");
-    if (test.installed_exists) std::filesystem::create_directories(installed);
-    for (const char* file : test.installed_files)
-      top.Write("share/games/anagramophone/" + std::string(file), "WORD\r\n");
-    const auto chosen = host::ChooseWordDirectory(current.path(), installed, "WORD.LST");
-    if (test.moves) {
-      EXPECT_EQ(chosen, installed);
-    } else {
-      EXPECT_EQ(chosen, std::nullopt);
-    }
-  }
-}
-
-// The start-up choice sees a word list exactly where the game would open one.
-TEST(CommandLineTest, HoldsWordListByTheNameTheGameOpens) {
-  struct Case {
-    const char* name;
-    std::vector<const char*> files;
-    const char* file_name;
-    bool holds;
-  } const kCases[] = {
-      {"the exact name", {"WORD.LST"}, "WORD.LST", true},
-      {"the one name in other letter case", {"word.lst"}, "WORD.LST", true},
-      {"two names in other letter case", {"word.lst", "Word.Lst"}, "WORD.LST", false},
-      {"a name below a folder", {"sub/WORD.LST"}, "sub/WORD.LST", true},
-      {"no other letter case behind a slash", {"sub/word.lst"}, "sub/WORD.LST", false},
-      {"a leading slash stays below the directory", {"WORD.LST"}, "/WORD.LST", true},
-      {"an empty name", {"WORD.LST"}, "", false},
-      {"no list", {"OTHER.LST"}, "WORD.LST", false},
-  };
-  for (const Case& test : kCases) {
-    SCOPED_TRACE(test.name);
-    TempDir dir;
-    for (const char* file : test.files) {
-      std::filesystem::create_directories((dir.path() / file).parent_path());
-      dir.Write(file, "WORD\r\n");
-    }
-    EXPECT_EQ(host::HoldsWordList(dir.path(), test.file_name), test.holds);
-    console::FileInput files(dir.path());
-    bool opens = true;
-    try {
-      files.OpenInputFile(1, test.file_name);
-    } catch (const console::RunTimeError&) {
-      opens = false;
-    }
-    EXPECT_EQ(opens, test.holds);
-  }
 }
 
 }  // namespace

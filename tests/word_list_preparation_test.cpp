@@ -92,7 +92,7 @@ TEST(WordListPreparationTest, TurnsAPlayersTextIntoTheGamesForm) {
        "HUND;dog\r\nKATZE;cat\r\nMAUS;mouse\r\n", 5, {"HUND", "KATZE", "MAUS"},
        {ListProblem::kColumns, ListProblem::kFewWords}, ""},
       {"one line far too long and nothing else", std::string(10000, 'A'), 0, {},
-       {ListProblem::kNoWords, ListProblem::kLinesTooLong}, ""},
+       {ListProblem::kLinesTooLong, ListProblem::kNoWords}, ""},
       // clang-format on
   };
   for (const Case& test : kCases) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/command_line.h"
+
 namespace {
 
 struct Outcome {
@@ -29,18 +31,18 @@ Outcome RunWithoutTerminal(const std::string& arguments) {
 TEST(CommandLineE2eTest, HelpAndVersionPrintAndSucceedWithoutATerminal) {
   struct Case {
     const char* arguments;
-    const char* first_line;
+    std::string first_line;
   } const kCases[] = {
-      {"--help", "Usage: anagramophone [-r | --random] [--terminal-colours] [--help | --version]"},
-      {"--version", "Anagramophone II 1.0.0"},
-      {"extra --version --help", "Anagramophone II 1.0.0"},
-      {"--version --bogus", "Anagramophone II 1.0.0"},
+      {"--help", host::UsageLine("anagramophone")},
+      {"--version", "Anagramophone II 1.0.0\n"},
+      {"extra --version --help", "Anagramophone II 1.0.0\n"},
+      {"--version --bogus", "Anagramophone II 1.0.0\n"},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.arguments);
     const Outcome run = RunWithoutTerminal(test.arguments);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), test.first_line);
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), test.first_line);
   }
 }
 
@@ -57,9 +59,7 @@ TEST(CommandLineE2eTest, AnUnknownOptionOrAnExtraArgumentPrintsTheUsageAndExits2
     // Standard error only; the usage goes there, nothing to standard output.
     const Outcome run = RunWithoutTerminal(std::string(test.arguments) + " 2>&1 >/dev/null");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.output, std::string(test.fault) +
-                              "\nUsage: anagramophone [-r | --random] [--terminal-colours] "
-                              "[--help | --version]\n");
+    EXPECT_EQ(run.output, std::string(test.fault) + "\n" + host::UsageLine("anagramophone"));
   }
 }
 
