@@ -5,11 +5,11 @@
 #include <system_error>
 #include <utility>
 
-#include "console/ascii.h"
 #include "console/fatal_error.h"
 #include "game/game_state.h"
 #include "game/word_list.h"
 #include "host/locale_charset.h"
+#include "host/shown_text.h"
 #include "host/text_decoding.h"
 
 namespace host {
@@ -21,9 +21,10 @@ constexpr std::string_view kPcEncoding = game::kPcEncoding;
 constexpr std::string_view kAsciiEncoding = game::kAsciiEncoding;
 constexpr std::string_view kCommonestEncoding = "windows-1252";
 
-// A path or name as it may be shown in a message: it comes from outside.
+// A path or name as it may be shown in a message: it comes from outside,
+// and is shown as the user's character set shows it.
 std::string Shown(const std::filesystem::path& path) {
-  return console::ascii::Printable(path.native());
+  return ShownText(path.native(), EnvironmentUsesUtf8());
 }
 
 // The encoding of a text whose bytes do not tell it: the locale's, as

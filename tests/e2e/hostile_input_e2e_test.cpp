@@ -334,6 +334,47 @@ void ExpectReport(TerminalSession& session, const std::string& message,
   EXPECT_TRUE(session.SettingsRestored());
 }
 
+// The line on standard error names the word file's directory as the
+// locale's character set shows it: a name beyond ASCII as it is under
+// UTF-8, and only what cannot act on the terminal otherwise.
+TEST(HostileInputE2eTest, TheWordListLineShowsTheDirectorysNameAsTheLocaleShowsIt) {
+  struct Case {
+    const char* name;
+    const char* directory;
+    const char* lang;
+    const char* shown;
+  } const kCases[] = {
+      {"beyond ASCII, UTF-8", "zo\xc3\xab-caf\xc3\xa9", "C.UTF-8",
+       "/zo\xc3\xab-caf\xc3\xa9/WORD.LST:"},
+      {"beyond ASCII, no UTF-8", "zo\xc3\xab", "C",
+       "/zo?"
+       "?/WORD.LST:"},
+      {"controls, UTF-8",
+       "a\x1b[41mb\xc2\x9b"
+       "1m",
+       "C.UTF-8", "/a?[41mb?1m/WORD.LST:"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    TerminalSession::Launch launch;
+    launch.environment = {std::string("LANG=") + test.lang,
+                          std::string("GAME_DIRECTORY=") + test.directory};
+    launch.prepare = [&](const fs::path& directory) {
+      fs::create_directory(directory / test.directory);
+    };
+    launch.command = {"/bin/sh", "-c",
+                      std::string("cd \"$GAME_DIRECTORY\" && exec ") + ANAGRAMOPHONE_BINARY};
+    TerminalSession session(launch);
+    ConfirmName(session);
+    EXPECT_EQ(session.WaitForExit(), ExitedWith(1));
+    std::string shown;
+    for (int row = 7; row <= 10; ++row) shown += session.screen().RowText(row);
+    EXPECT_NE(shown.find(test.shown), std::string::npos) << shown;
+    EXPECT_EQ(session.screen().LookAt(7, 1), Look{});
+    EXPECT_TRUE(session.SettingsRestored());
+  }
+}
+
 TEST(HostileInputE2eTest, NoWordFileEndsWithFileNotFound) {
   TerminalSession session;
   fs::remove(session.directory() / "WORD.LST");
