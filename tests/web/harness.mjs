@@ -3,7 +3,7 @@
 // scripts into the page, and the headless oracle that tells which screens
 // the same keys give in the native build.
 
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
@@ -258,6 +258,21 @@ export function wordFileReading(bytes) {
   try {
     fs.writeFileSync(path.join(directory, 'WORD.LST'), bytes);
     return JSON.parse(execFileSync(kOracle, ['--word-file', directory], { encoding: 'utf8' }));
+  } finally {
+    fs.rmSync(directory, { recursive: true, force: true });
+  }
+}
+
+// The terminal edition's account of `bytes` as a word list (the program
+// built beside the oracle, with --check-words): {status, sentences}.
+export function terminalAccount(bytes) {
+  const program = path.join(path.dirname(kOracle), '../anagramophone');
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-check-'));
+  try {
+    const file = path.join(directory, 'list.txt');
+    fs.writeFileSync(file, bytes);
+    const run = spawnSync(program, ['--check-words', file], { encoding: 'utf8', env: { ...process.env, LANG: 'C.UTF-8', LC_ALL: '' } });
+    return { status: run.status, sentences: run.stdout.split('\n').filter(Boolean) };
   } finally {
     fs.rmSync(directory, { recursive: true, force: true });
   }

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { before, test } from 'node:test';
-import { kShippedWordList, loadProgramInNode, wordFileReading } from './harness.mjs';
+import { kShippedWordList, loadProgramInNode, terminalAccount, wordFileReading } from './harness.mjs';
 import { listText, madeWords } from './made_lists.mjs';
 
 let characters;
@@ -126,5 +126,20 @@ test('the page reads each list in its encoding, and the list it prepares is what
     // The native game plays the prepared list, from its first words on.
     const played = wordsOf(prepared);
     assert.deepEqual(played.slice(0, first.length).map(shown), first.map(shown), name);
+  }
+});
+
+// Lists whose encoding both editions tell by the bytes alone (the terminal
+// takes a single-byte encoding from the locale, the page from its detector).
+const kSameInBoth = /^(UTF-|the game's form|a CSV with a header$|an empty|a one-line)/;
+
+test('the page gives the same account of a list as the terminal edition\'s --check-words', async () => {
+  for (const { name, bytes, blob } of kLists.filter((list) => kSameInBoth.test(list.name))) {
+    const examined = await examineWordList(blob ? new Blob([bytes]) : new Uint8Array(bytes), characters);
+    const terminal = terminalAccount(bytes);
+    const page = examined.inForm ? null : examined.prepared.account;
+    if (page) assert.deepEqual(page, terminal.sentences, name);
+    else assert.match(terminal.sentences.join('\n'), /^Your list: 350 words; the game plays them all\.$/, name);
+    assert.equal(terminal.status === 0, examined.inForm || examined.prepared.bytes.length > 0, name);
   }
 });

@@ -18,11 +18,13 @@ export const kFoundBy = {
 // The encoding of a file whose bytes are `found` (bytesOf), which the game
 // reads as it stands when `inForm`: {label, by (a kFoundBy key)}, or null
 // when the game plays the file as it stands. A byte-order mark names it;
-// valid UTF-8 is UTF-8; a file the game reads in its form is played as it
-// stands; plain ASCII is ASCII; any other is as the detector says.
+// UTF-8, or nearly (a stray bad byte), is UTF-8; a file the game reads in
+// its form is played as it stands; plain ASCII is ASCII; any other is as
+// the detector says.
 function encodingOf(found, inForm) {
   if (found.mark) return { label: found.mark, by: 'mark' };
-  if (!found.zero && found.high && found.utf8) return { label: 'utf-8', by: 'bytes' };
+  const utf8 = found.utf8 || detectedEncoding(found.sample) === 'utf-8';
+  if (!found.zero && found.high && utf8) return { label: 'utf-8', by: 'bytes' };
   if (!found.zero && inForm) return null;
   if (!found.zero && !found.high) return { label: 'us-ascii', by: 'bytes' };
   return { label: detectedEncoding(found.sample), by: 'bytes' };
