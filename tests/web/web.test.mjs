@@ -426,3 +426,62 @@ test('keys pressed before the program is ready act as the key table says once it
     await slow.close();
   }
 });
+
+// How many times the name below is typed on and taken back before the
+// program is ready: enough that the game takes them in many slices.
+const kHeldRetypings = 30_000;
+
+// Keys held while the program loads go into it in order, and a break among
+// them, from the page's button or as Ctrl+Break, only once the game has
+// taken the keys before it, as it would have had the program been ready:
+// a break overtakes the keys still queued. A key pressed while the held
+// keys go in waits behind them all, the break too.
+test('held keys and a held break go in in order, and a key pressed meanwhile waits behind them', async () => {
+  const slow = await WebGame.launch({ context: { serviceWorkers: 'block' } });
+  try {
+    const page = slow.page;
+    const kBreaks = [['the break button', () => page.click('#break-button')], ['Ctrl+Break', () => page.keyboard.press('Control+Pause')]];
+    for (const [how, pressBreak] of kBreaks) {
+      await slow.forgetGame();
+      await page.unroute('**/anagramophone.wasm'); // the last case's hold, long let go
+      const release = await openWithProgramHeld(slow);
+      // Space at the title and at the instructions, then a name typed on
+      // and taken back time after time, and the break, which ends the game
+      // where a line is typed: a break that overtook the keys would come
+      // at the title, for a key.
+      await page.evaluate((times) => {
+        const press = (key, code) =>
+          window.dispatchEvent(new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true }));
+        press(' ', 'Space');
+        press(' ', 'Space');
+        for (let i = 0; i < times; i++) {
+          press('b', 'KeyB');
+          press('Backspace', 'Backspace');
+        }
+        press('p', 'KeyP');
+        press('a', 'KeyA');
+      }, kHeldRetypings);
+      await pressBreak();
+      // C, pressed as soon as the game shows it has begun on the held keys,
+      // while they still go in.
+      await page.evaluate(() => {
+        const pressWhenBegun = () => {
+          const { rows } = window.anagramophone;
+          if (!rows()[0].startsWith('Type your name')) return setTimeout(pressWhenBegun);
+          window.pressedMeanwhile = window.anagramophone.ended() === null;
+          window.dispatchEvent(new KeyboardEvent('keydown', { key: 'c', code: 'KeyC', bubbles: true, cancelable: true }));
+          return undefined;
+        };
+        pressWhenBegun();
+      });
+      release();
+      const screen = await slow.screen();
+      assert.equal(await page.evaluate(() => window.pressedMeanwhile), true, `${how}: C came while the held keys went in`);
+      // (A letter typed and taken back leaves the line as it was.)
+      assert.deepEqual(screen, oracle('  pa{Control+Pause}c').at(-1), how);
+    }
+    assert.deepEqual(slow.errors, []);
+  } finally {
+    await slow.close();
+  }
+});

@@ -48,19 +48,17 @@ export class HeldKeys {
   }
 
   // Gives what was held to `run`, whose program is now ready, with what
-  // comes meanwhile; settles once nothing is held. A break waits until the
-  // game has taken the keys held before it, as it would have had the
-  // program been ready when they came: a break overtakes queued keys.
+  // comes meanwhile; settles once nothing is held. A break, from the page's
+  // button or a key the key table takes for one, waits until the game has
+  // taken the keys held before it, as it would have had the program been
+  // ready when they came: a break overtakes queued keys.
   async release(run) {
     const toRun = { onKey: (text) => run.pushKey(text), onBreak: () => run.pushBreak() };
     while (this.held.length > 0) {
       const event = this.held.shift();
-      if (event.isBreak) {
-        await run.idle();
-        run.pushBreak();
-      } else {
-        actOn(run.mapKey(event.key, event.code, event.modifiers), toRun);
-      }
+      const action = event.isBreak ? event : run.mapKey(event.key, event.code, event.modifiers);
+      if (action.isBreak) await run.idle();
+      actOn(action, toRun);
     }
   }
 }
