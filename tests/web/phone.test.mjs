@@ -129,6 +129,47 @@ test('the on-screen keyboard types and the buttons edit the line and break', asy
   assert.equal(await page.getByRole('button', { name: 'Ctrl+Break', exact: true }).isDisabled(), true);
 });
 
+// The break button asks on a tap wherever on it the finger lands, its stop
+// sign as well as its label, and acts on the second; a key on the focused
+// button (Enter or the space bar, from a keyboard paired with the phone)
+// breaks at once, even after a tap that asked was taken back.
+test('a tap anywhere on the break button asks first, and a key on it breaks at once', async () => {
+  const page = game.page;
+  const tap = (selector) => async () => {
+    await page.tap(selector);
+    await game.idle();
+  };
+  const key = (name) => async () => {
+    await page.focus('#break-button');
+    await page.keyboard.press(name);
+    await game.idle();
+  };
+  const tapSign = tap('#break-button .stop-sign');
+  const tapLabel = async () => {
+    const box = await page.locator('#break-button').boundingBox();
+    await page.touchscreen.tap(box.x + box.width - 8, box.y + box.height / 2); // on the label's end
+    await game.idle();
+  };
+  const kWays = [
+    // [how, what is done before, what breaks]
+    ['a tap on its stop sign, then another', [tapSign], tapSign],
+    ['a tap on its stop sign, then on its label', [tapSign], tapLabel],
+    ['Enter on it', [], key('Enter')],
+    ['the space bar on it', [], key(' ')],
+    ['Enter on it after a tap that asked was taken back', [tap('#break-button'), tap('#touch-keys [data-key=End]')], key('Enter')],
+  ];
+  for (const [how, before, breaks] of kWays) {
+    await game.open();
+    await game.play('x pa');
+    for (const step of before) await step();
+    assert.equal((await game.screen()).ended, null, `${how}: not before`);
+    await breaks();
+    const { ended, rows } = await game.screen();
+    assert.notEqual(ended, null, how);
+    assert.match(rows.join('\n'), /\*Break\*/, how);
+  }
+});
+
 // The break ends a game where a line is typed: its button stands apart
 // from the keys that edit the line, below them with room between, where
 // no finger aiming at them lands on it.
