@@ -210,8 +210,9 @@ test('composing text shows as it is typed and corrected, and an auto-capitalised
   const typed = async (row, column) => (await game.screen()).rows[row].slice(column - 1).trimEnd();
   await commit('x');
   await commit(' ');
-  // [what the keyboard composes, the name line after it]
-  const name = [['P', 'P'], ['Pt', 'PT'], ['Pat', 'PAT'], ['', '']];
+  // [what the keyboard composes, the name line after it]; € is a character
+  // no key of the game's types, which nothing takes back when it goes.
+  const name = [['P', 'P'], ['Pt', 'PT'], ['Pat', 'PAT'], ['Pa€t', 'PAT'], ['Pa€', 'PA'], ['Pat', 'PAT'], ['', '']];
   for (const [text, line] of name) {
     await compose(text);
     assert.equal(await typed(2, 2), line, `composing "${text}"`);
