@@ -88,6 +88,29 @@ test('the cursor shows on its layer in its shape, and the layer holds just the c
   }
 });
 
+// A cursor that moves, or changes its shape, shows at once: its blink
+// starts again from its shown half, in the frame that draws it, whatever
+// point the blink had come to.
+test('the cursor\'s blink starts again wherever it moves', async () => {
+  await game.open();
+  await game.play('x jo');
+  await game.page.waitForTimeout(600); // through several turns of the blink
+  const kMoves = [['a letter typed', 'h'], ['Backspace', '{Backspace}'], ['Left', '{ArrowLeft}'], ['Insert, a new shape', '{Insert}'],
+    ['a letter inserted', 'a']];
+  let { cursor } = await game.screen();
+  for (const [what, key] of kMoves) {
+    // The frame before the key: the blink's start comes in a later one.
+    const before = await game.page.evaluate(() => document.timeline.currentTime);
+    const [screen] = await game.play(key);
+    assert.notDeepEqual(screen.cursor, cursor, `${what}: the cursor moves`);
+    cursor = screen.cursor;
+    await nextFrames();
+    const [started] = await game.page.evaluate(() =>
+      document.getElementById('screen-cursor').getAnimations().map((animation) => animation.startTime));
+    assert.ok(started > before, `${what}: the blink started at ${started}, before the key at ${before}`);
+  }
+});
+
 // The page told that it is hidden, or shown again, as a browser tells it.
 function setVisibility(state) {
   return game.page.evaluate((visibility) => {
