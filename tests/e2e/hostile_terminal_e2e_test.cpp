@@ -408,6 +408,27 @@ TEST(HostileTerminalE2eTest, WithHangUpsIgnoredAGoneTerminalEndsTheGameOnItsOwn)
   EXPECT_EQ(session.WaitForExit(kEndingTime), ExitedWith(128 + SIGHUP));
 }
 
+// Started with the terminal's stops for the background ignored, the game
+// keeps them ignored, which lets it go on where it would be stopped: one
+// sent from outside does nothing.
+TEST(HostileTerminalE2eTest, WithTheBackgroundStopsIgnoredTheGameKeepsThemIgnored) {
+  for (int signal : {SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(strsignal(signal));
+    TerminalSession::Launch launch;
+    launch.job_control = true;
+    launch.command = {"/bin/sh", "-c",
+                      std::string("trap '' TTIN TTOU; exec ") + ANAGRAMOPHONE_BINARY};
+    TerminalSession session(launch);
+    ReachWait(session, 2);
+    session.Signal(signal);
+    EXPECT_FALSE(session.WaitForStop(200ms));
+    session.Send("ab");
+    EXPECT_TRUE(session.WaitFor(" AB"));
+    session.Signal(SIGTERM);
+    EXPECT_EQ(session.WaitForExit(kEndingTime), KilledBy(SIGTERM));
+  }
+}
+
 // Keys typed while the terminal takes nothing are still taken, and once it
 // reads again the screen comes back whole, as it stands now.
 TEST(HostileTerminalE2eTest, AfterATerminalTakesOutputAgainItShowsTheLatestScreen) {
