@@ -91,6 +91,8 @@ const kLists = [
     encoding: 'iso-8859-1', says: [/¦KODA, ¦ has no PC letter/], first: ['CAF\x90AAA'] },
   { name: 'ISO-8859-15 as the player chose it', bytes: iso885915(lfList(['ŠKODA', '€URO', ...kFourHundred])),
     label: 'iso-8859-15', encoding: 'iso-8859-15', says: [/€URO, € has no PC letter/], first: ['SKODA', 'CAF\x90AAA'] },
+  { name: 'the PC set with LF ends, read as the PC set when chosen', bytes: latin1(lfList(['CAF\x90', 'NI\xA4O', ...madeWords(349)])),
+    label: 'IBM437', encoding: 'IBM437', says: [/LF alone/], first: ['CAF\x90', 'NI\xA5O', 'WEBAAA'] },
   { name: 'a CSV with a header', bytes: kCsv, encoding: 'utf-8',
     says: [/^Your list: 400 words/, /table of 3 columns separated by commas: the game plays the words of column 1, Word\./, /first row names the columns/],
     first: ['CAF\x90AAA', '\x8FNGSTR\x99MAAB'] },

@@ -75,9 +75,15 @@ export class WordListHelp {
       examined = await examineWordList(list.source, this.characters, choices);
     } catch (error) {
       if (this.examining !== list) return;
-      if (!(error instanceof FileChangedError)) throw error;
+      this.examining = null;
       this.list = null;
-      this.show(`Your word list ${list.name} changed`, changedSentence(list.name), { chooseAgain: true });
+      if (error instanceof FileChangedError) {
+        this.show(`Your word list ${list.name} changed`, changedSentence(list.name), { chooseAgain: true });
+      } else {
+        console.warn(error);
+        this.show(`Your word list ${list.name} could not be prepared`, 'The page could not read it through ' +
+          `(${error.message || error}). The next game reads it as it stands unless you keep the shipped list.`, { shipped: true });
+      }
       return;
     }
     if (this.examining !== list) return; // another list was chosen meanwhile
