@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/fatal_error.h"
+#include "console/file_input.h"
 #include "game/game_state.h"
 #include "game/word_list.h"
 #include "game/word_list_preparation.h"
@@ -41,7 +44,21 @@ TEST(WordFileAccountTest, SaysWhyTheGameCannotUseAList) {
       R"({"fieldCount":2,"wordCount":1,"fields":["CAT",""],"words":[],"listEnd":0,)"
       R"("streamEnd":5,"endedAtMark":true,"joinedLines":0,"failure":{"code":62,"ranOut":true,)"
       R"("message":"Input past end","reason":")" +
-          game::WordListFailureReason(console::error::kInputPastEnd) + R"("},"inForm":false})");
+          game::WordListFailureReason(console::error::kInputPastEnd) +
+          R"("},"inForm":false,"inFormAccount":[]})");
+}
+
+// A list the game reads as it stands in its form, written in the PC set,
+// is said to be in form with the account a player reads of it.
+TEST(WordFileAccountTest, CallsAPcListInTheGamesFormSo) {
+  std::string bytes;
+  for (int i = 0; i < 400; ++i) bytes += "CAF\x90" + std::to_string(i) + "\r\n";
+  const std::string json = web::WordFileAccountJson(game::ExamineWordFile(
+      [&bytes](std::string_view) { return std::make_unique<console::MemorySource>(bytes); },
+      game::kWordCount));
+  EXPECT_TRUE(json.ends_with(
+      R"("inForm":true,"inFormAccount":["Your list: 400 words; the game plays 350 of them."]})"))
+      << json;
 }
 
 // The page reads a prepared list whole: its bytes, its account and the

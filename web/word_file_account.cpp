@@ -47,6 +47,15 @@ std::string JsonBytes(std::string_view bytes) {
 }
 
 std::string WordFileAccountJson(const game::WordFileAccount& account) {
+  const bool in_form = game::ReadsInGameForm(account);
+  std::string in_form_account = "[";
+  if (in_form) {
+    for (const std::string& sentence : game::AccountOf(game::InFormList(account, ""))) {
+      if (in_form_account.size() > 1) in_form_account += ',';
+      in_form_account += JsonText(sentence);
+    }
+  }
+  in_form_account += ']';
   return "{\"fieldCount\":" + std::to_string(account.field_count) +
          ",\"wordCount\":" + std::to_string(account.word_count) +
          ",\"fields\":" + JsonList(account.fields) + ",\"words\":" + JsonList(account.words) +
@@ -54,8 +63,8 @@ std::string WordFileAccountJson(const game::WordFileAccount& account) {
          ",\"streamEnd\":" + std::to_string(account.stream_end) +
          ",\"endedAtMark\":" + (account.ended_at_mark ? "true" : "false") +
          ",\"joinedLines\":" + std::to_string(account.joined_lines) +
-         ",\"failure\":" + JsonFailure(account.failure) +
-         ",\"inForm\":" + JsonBool(game::ReadsInGameForm(account)) + '}';
+         ",\"failure\":" + JsonFailure(account.failure) + ",\"inForm\":" + JsonBool(in_form) +
+         ",\"inFormAccount\":" + in_form_account + '}';
 }
 
 std::string JsonText(std::string_view text) {

@@ -14,8 +14,10 @@ namespace web {
 // "endedAtMark", "joinedLines", and "failure": null, or the run-time error's
 // "code", whether it is the file's end before the game's last word
 // ("ranOut"), "message" (as the game's report names it) and "reason" (why
-// the list cannot be used, in plain words), and "inForm": whether the game
-// deals every one of its words as written (game::ReadsInGameForm).
+// the list cannot be used, in plain words), "inForm": whether the game
+// deals every one of its words as written (game::ReadsInGameForm), and
+// "inFormAccount": what a player reads of such a list as it stands (the
+// sentences of game::AccountOf), empty when it is not in form.
 std::string WordFileAccountJson(const game::WordFileAccount& account);
 
 // What preparing made of a player's text (game::PreparedList) as one JSON
