@@ -108,10 +108,7 @@ bool KeyTypes(uint8_t code) {
   return glyphs::CodeOfUnicode(glyphs::GlyphOf(code).unicode) == code;
 }
 
-bool IsSmallWithPcCapital(uint8_t code) {
-  const char32_t capital = CapitalOf(glyphs::GlyphOf(code).unicode);
-  return code >= kFirstPrintable && capital != 0 && CodeOf(capital) >= 0;
-}
+bool IsSmallWithPcCapital(uint8_t code) { return CapitalOf(glyphs::GlyphOf(code).unicode) != 0; }
 
 char32_t NextCharacter(std::string_view text, size_t& at) {
   // Read by the one UTF-8 reader the keyboards read typed text through.

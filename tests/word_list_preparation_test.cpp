@@ -243,7 +243,7 @@ TEST(TableCellsTest, FindsTheSeparatorAndAHeader) {
       {"one ragged line in many", {"A;1", "B;2", "C;3", "D;4", "E"}, ';', false},
       {"words of other lengths", {"CAT", "ICE, CREAM", "DOG"}, game::kNoSeparator, false},
       {"a header over numbers", {"Word,Level", "CAT,1", "DOG,2"}, ',', true},
-      {"a header over capitals", {"Word,Meaning", "CAT,a cat", "DOG,a dog"}, ',', true},
+      {"a header over capitals", {"Word,Note", "CAT,X", "DOG,Y"}, ',', true},
       {"a header over small letters", {"Word,Note", "cat,x", "dog,y"}, ',', true},
       {"no header: the first row is like the rest", {"CAT,1", "DOG,2"}, ',', false},
   };
@@ -264,13 +264,13 @@ TEST(PcLettersTest, WritesEachCharacterAsTheGameDealsIt) {
     int code;
     LetterForm form;
   } const kCases[] = {
-      {U'A', 'A', LetterForm::kAsItIs},         {U'a', 'A', LetterForm::kCapital},
-      {U'é', 0x90, LetterForm::kCapital},       {U'É', 0x90, LetterForm::kAsItIs},
-      {U'à', 0x85, LetterForm::kAsItIs},        {U'À', 0x85, LetterForm::kSmall},
-      {U'ß', 0xE1, LetterForm::kAsItIs},        {U'σ', 0xE4, LetterForm::kCapital},
-      {U'Ő', 'O', LetterForm::kWithoutAccents}, {U'ś', 'S', LetterForm::kWithoutAccents},
-      {U'Ł', -1, LetterForm::kLacking},         {U'東', -1, LetterForm::kLacking},
-      {U'☺', 1, LetterForm::kAsItIs},
+      {U'A', 'A', LetterForm::kAsItIs},          {U'a', 'A', LetterForm::kCapital},
+      {U'é', 0x90, LetterForm::kCapital},        {U'É', 0x90, LetterForm::kAsItIs},
+      {U'à', 0x85, LetterForm::kAsItIs},         {U'À', 0x85, LetterForm::kSmall},
+      {U'ß', 0xE1, LetterForm::kAsItIs},         {U'σ', 0xE4, LetterForm::kCapital},
+      {U'Ő', 'O', LetterForm::kWithoutAccents},  {U'ś', 'S', LetterForm::kWithoutAccents},
+      {U'Ł', -1, LetterForm::kLacking},          {U'東', -1, LetterForm::kLacking},
+      {U'ά', 0xE0, LetterForm::kWithoutAccents}, {U'☺', 1, LetterForm::kAsItIs},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(static_cast<uint32_t>(test.character));

@@ -141,7 +141,7 @@ TEST(WordSourceTest, ReadsAPlayersFileInItsEncoding) {
   std::string pc_list;
   for (int i = 0; i < game::kWordCount; ++i) pc_list += "CAF\x90" + std::to_string(i) + "\r\n";
   // A file whose É stands across the pieces it is read in.
-  const std::string across = std::string(64 * 1024 - 1, ' ') + "\nÉTÉ\n";
+  const std::string across = std::string(64 * 1024 - 2, ' ') + "\nÉTÉ\n";
   struct Case {
     const char* name;
     std::string bytes;

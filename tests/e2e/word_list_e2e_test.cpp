@@ -28,11 +28,14 @@ struct Outcome {
   int status = -1;
 };
 
-// Runs the game with `arguments` in `directory`, without a terminal.
-Outcome RunIn(const fs::path& directory, const std::string& arguments) {
+// Runs the game with `arguments` in `directory`, without a terminal, in the
+// locale `locale`.
+Outcome RunIn(const fs::path& directory, const std::string& arguments,
+              const std::string& locale = "C.UTF-8") {
   Outcome run;
-  const std::string command = "cd '" + directory.string() + "' && LANG=C.UTF-8 " +
-                              ANAGRAMOPHONE_BINARY + " " + arguments + " </dev/null";
+  const std::string command = "cd '" + directory.string() +
+                              "' && LC_ALL= LC_CTYPE= LANG=" + locale + " " + ANAGRAMOPHONE_BINARY +
+                              " " + arguments + " </dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[512];
@@ -111,6 +114,19 @@ TEST(WordListE2eTest, CheckWordsPrintsTheAccountOrWhyNot) {
     EXPECT_EQ(run.status, test.status);
     EXPECT_TRUE(run.output.starts_with(test.output)) << run.output;
   }
+}
+
+// Where the terminal does not read UTF-8, the account's other characters
+// come as question marks, and its lines stay lines.
+TEST(WordListE2eTest, TheAccountIsWrittenInTheTerminalsCharacterSet) {
+  TempDir directory;
+  WriteFile(directory.path() / "list.txt", "ŁÓDŹ\nCAT\n");
+  const Outcome run = RunIn(directory.path(), "--check-words list.txt", "C");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("\n1 word is left out, which no answer could match: ??D?, ? has no PC "
+                            "letter.\n"),
+            std::string::npos)
+      << run.output;
 }
 
 // A word file with LF ends in the current directory is explained by its
