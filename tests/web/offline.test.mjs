@@ -116,6 +116,7 @@ test('cached on the first visit, played offline, replaced by the next build', as
   await game.open();
   const script = 'x pat{Enter}yq{Enter}|q| |2';
   assert.deepEqual(await game.play(script), oracle(script));
+  assert.equal(await game.page.isHidden('#offline-note'), true, 'the page says offline play is off');
   await checkAddresses(true);
 
   await game.page.context().setOffline(false);

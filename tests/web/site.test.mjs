@@ -77,15 +77,6 @@ function unpack(from, folder) {
   fs.cpSync(from, folder, { recursive: true, preserveTimestamps: true });
 }
 
-// The site's rules in `rules` with the policy header an older build wrote:
-// the page's own policy, naming its scripts by digest, as an administrator
-// who kept an edited copy of them has.
-function rulesNamingDigests(rules, page) {
-  const html = fs.readFileSync(path.join(page, 'index.html'), 'utf8');
-  const [, policy] = html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]+)">/);
-  return rules.replace(/add_header Content-Security-Policy "[^"]*"/, `add_header Content-Security-Policy "${policy}; frame-ancestors 'self'"`);
-}
-
 // One GET of `url`: { status, headers }.
 function head(url) {
   return new Promise((resolve, reject) => {
@@ -197,9 +188,37 @@ const cachedPages = (game) => game.page.evaluate(async () => Object.fromEntries(
   (await caches.keys()).map(async (name) => [name, (await (await caches.open(name)).keys())
     .map((request) => new URL(request.url).pathname).filter((pathname) => pathname.endsWith('/'))]))));
 
+// The header's policy in `rules` changed by `change(policy)`.
+const withPolicy = (rules, change) =>
+  rules.replace(/add_header Content-Security-Policy "([^"]*)"/, (_, policy) => `add_header Content-Security-Policy "${change(policy)}"`);
+
+// The site's rules with the policy header an older build wrote: the page's
+// own policy, naming its scripts by digest (and `more` beside them), as an
+// administrator who kept an edited copy of them has.
+function rulesNamingDigests(rules, page, more = '') {
+  const html = fs.readFileSync(path.join(page, 'index.html'), 'utf8');
+  const [, policy] = html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]+)">/);
+  return withPolicy(rules, () => `${policy.replace("'wasm-unsafe-eval'", `'wasm-unsafe-eval'${more}`)}; frame-ancestors 'self'`);
+}
+
+// The rules nginx has when the new build is unpacked, and which build a
+// returning player gets until nginx reads the site's own rules again. The
+// first build's first visit is under the site's rules, which nginx reads
+// again with the row's at the upgrade (`reload`), or has from the start.
 const kUpgrades = [
-  { rules: "the site's rules as the package writes them", keptRules: (rules) => rules, beforeReload: 'second' },
-  { rules: "an administrator's rules kept from a build whose header named its digests", keptRules: rulesNamingDigests, beforeReload: 'first' },
+  { how: "the site's rules as the package writes them", rules: (rules) => rules, beforeReload: 'second' },
+  {
+    how: "an administrator's rules kept from a build whose header named its digests",
+    rules: rulesNamingDigests, reload: true, beforeReload: 'first',
+  },
+  {
+    how: "kept rules that name the old digests and allow inline scripts, which a browser then ignores",
+    rules: (rules, page) => rulesNamingDigests(rules, page, " 'unsafe-inline'"), reload: true, beforeReload: 'first',
+  },
+  {
+    how: 'rules that let no program compile',
+    rules: (rules) => withPolicy(rules, (policy) => policy.replace(" 'wasm-unsafe-eval'", '')), reload: true, beforeReload: 'first',
+  },
 ];
 
 test('an upgrade under a running nginx: a returning player gets a page that plays, then the new build', async () => {
@@ -211,14 +230,22 @@ test('an upgrade under a running nginx: a returning player gets a page that play
   for (const file of filesOf(first.folder)) {
     assert.equal(fs.statSync(path.join(second.folder, file)).size, fs.statSync(path.join(first.folder, file)).size, file);
   }
-  for (const { rules: how, keptRules, beforeReload } of kUpgrades) {
+  for (const { how, rules: rulesAtUpgrade, reload, beforeReload } of kUpgrades) {
     const site = scratchPath('site');
     unpack(first.folder, site);
     const rules = `${site}.conf`;
-    fs.writeFileSync(rules, keptRules(first.rules, first.folder));
+    const upgradeRules = rulesAtUpgrade(first.rules, first.folder);
+    fs.writeFileSync(rules, reload ? first.rules : upgradeRules);
     const server = await serve([[pageLocation(kPagePath, site, rules)]]);
     const url = new URL(kPagePath, server.urls[0]).href;
     const context = await newContext();
+    // nginx reads `text` as its rules, and has done once it answers with its policy.
+    const readRules = async (game, text) => {
+      fs.writeFileSync(rules, text);
+      server.reload();
+      await eventually(game, async (policy) => (await fetch('sw.js', { cache: 'no-store' })).headers
+        .get('Content-Security-Policy') === policy, /Content-Security-Policy "([^"]+)"/.exec(text)[1]);
+    };
     try {
       const visit = await openTab(context, url);
       assert.equal(await visit.page.evaluate(() => window.workerSettled), 'activated', how);
@@ -228,6 +255,7 @@ test('an upgrade under a running nginx: a returning player gets a page that play
       const validators = {};
       for (const file of ['', 'sw.js', 'anagramophone.wasm']) validators[file] = (await head(url + file)).headers.etag;
 
+      if (reload) await readRules(visit, upgradeRules);
       unpack(second.folder, site);
       // A changed file never looks unchanged; an unchanged one does.
       for (const [file, etag] of Object.entries(validators)) {
@@ -245,10 +273,7 @@ test('an upgrade under a running nginx: a returning player gets a page that play
         if (tab !== visit) await tab.page.close();
       }
 
-      fs.writeFileSync(rules, first.rules);
-      server.reload();
-      await eventually(visit, async (policy) => (await fetch('sw.js', { cache: 'no-store' })).headers
-        .get('Content-Security-Policy') === policy, /Content-Security-Policy "([^"]+)"/.exec(first.rules)[1]);
+      await readRules(visit, first.rules);
       const later = await openTab(context, url);
       assert.equal(await settledBuild(later), true, `${how}: after nginx reads its rules again`);
       await checkPlays(later, `${how}: after nginx reads its rules again`);

@@ -42,16 +42,14 @@ export function keepPageOffline(firstScreen, restoring, note) {
     if (updating && !playing) window.location.reload();
   });
   // After the page's own load and once the game's first screen is painted,
-  // so that caching never delays that screen. A new build that cannot be
-  // fetched leaves the kept one playing offline: only a page with no worker
-  // behind it says that offline play is off.
+  // so that caching never delays that screen. Where the worker is there
+  // already this asks nothing of the server (the browser looks for a new
+  // build by itself), so only a page with no worker behind it can fail here.
   const loaded = new Promise((resolve) => {
     if (document.readyState === 'complete') resolve();
     else window.addEventListener('load', resolve, { once: true });
   });
   Promise.all([loaded, firstScreen.catch(() => {})])
     .then(() => navigator.serviceWorker.register('sw.js'))
-    .catch((error) => {
-      if (!navigator.serviceWorker.controller) say(reasonOf(error));
-    });
+    .catch((error) => say(reasonOf(error)));
 }
