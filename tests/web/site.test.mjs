@@ -77,10 +77,11 @@ function unpack(from, folder) {
   fs.cpSync(from, folder, { recursive: true, preserveTimestamps: true });
 }
 
-// One GET of `url`: { status, headers }.
+// One GET of `url` on a connection of its own (nginx closes the ones it had
+// when it reads its rules again): { status, headers }.
 function head(url) {
   return new Promise((resolve, reject) => {
-    http.get(url, (response) => {
+    http.get(url, { agent: false }, (response) => {
       response.resume();
       response.on('end', () => resolve({ status: response.statusCode, headers: response.headers }));
     }).on('error', reject);
@@ -219,6 +220,10 @@ const kUpgrades = [
     how: 'rules that let no program compile',
     rules: (rules) => withPolicy(rules, (policy) => policy.replace(" 'wasm-unsafe-eval'", '')), reload: true, beforeReload: 'first',
   },
+  {
+    how: 'rules that send the page as text',
+    rules: (rules) => rules.replace(/text\/html html;/, 'text/plain html;'), reload: true, beforeReload: 'first',
+  },
 ];
 
 test('an upgrade under a running nginx: a returning player gets a page that plays, then the new build', async () => {
@@ -239,12 +244,19 @@ test('an upgrade under a running nginx: a returning player gets a page that play
     const server = await serve([[pageLocation(kPagePath, site, rules)]]);
     const url = new URL(kPagePath, server.urls[0]).href;
     const context = await newContext();
-    // nginx reads `text` as its rules, and has done once it answers with its policy.
-    const readRules = async (game, text) => {
+    // nginx reads `text` as its rules, and has done once it answers the page
+    // with their policy and type.
+    const readRules = async (text) => {
       fs.writeFileSync(rules, text);
       server.reload();
-      await eventually(game, async (policy) => (await fetch('sw.js', { cache: 'no-store' })).headers
-        .get('Content-Security-Policy') === policy, /Content-Security-Policy "([^"]+)"/.exec(text)[1]);
+      const policy = /Content-Security-Policy "([^"]+)"/.exec(text)[1];
+      const type = /(\S+) html;/.exec(text)[1];
+      for (let tries = 0; ; tries++) {
+        const { headers } = await head(url);
+        if (headers['content-security-policy'] === policy && headers['content-type'] === type) break;
+        if (tries > 100) throw new Error(`${how}: nginx did not read its rules again`);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
     };
     try {
       const visit = await openTab(context, url);
@@ -255,7 +267,7 @@ test('an upgrade under a running nginx: a returning player gets a page that play
       const validators = {};
       for (const file of ['', 'sw.js', 'anagramophone.wasm']) validators[file] = (await head(url + file)).headers.etag;
 
-      if (reload) await readRules(visit, upgradeRules);
+      if (reload) await readRules(upgradeRules);
       unpack(second.folder, site);
       // A changed file never looks unchanged; an unchanged one does.
       for (const [file, etag] of Object.entries(validators)) {
@@ -273,7 +285,7 @@ test('an upgrade under a running nginx: a returning player gets a page that play
         if (tab !== visit) await tab.page.close();
       }
 
-      await readRules(visit, first.rules);
+      await readRules(first.rules);
       const later = await openTab(context, url);
       assert.equal(await settledBuild(later), true, `${how}: after nginx reads its rules again`);
       await checkPlays(later, `${how}: after nginx reads its rules again`);
@@ -395,6 +407,23 @@ test('two copies at two paths of one site keep their own offline copies and thei
     assert.deepEqual(await game.screen(), atA, '/a/ offline');
   } finally {
     await context.close();
+    await server.stop();
+  }
+});
+
+test('over plain HTTP the game plays, and the page says offline play is off there', async () => {
+  const server = await serve([[pageLocation(kPagePath, kPageDir, kRules)]]);
+  // A site's own name, not this machine's loopback: no secure origin.
+  const port = new URL(server.urls[0]).port;
+  const insecure = await chromium.launch({ executablePath: kChromium, args: ['--host-resolver-rules=MAP club.example 127.0.0.1'] });
+  try {
+    const context = await insecure.newContext({ viewport: { width: 800, height: 500 } });
+    const game = await openTab(context, `http://club.example:${port}${kPagePath}`);
+    await checkPlays(game, 'plain HTTP');
+    assert.equal(await game.page.textContent('#offline-note'), 'Offline play is off here: this site is not served over HTTPS');
+    assert.equal(await game.page.isVisible('#offline-note'), true);
+  } finally {
+    await insecure.close();
     await server.stop();
   }
 });
