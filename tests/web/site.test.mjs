@@ -44,8 +44,13 @@ const kSecondText = 'Offline play is OFF in this browser';
 // changelog and dated by its contents. Gives the folder and the server's
 // rules written with it.
 function build(text = kFirstText) {
-  const sources = scratchPath('sources');
+  // The page's sources, beside what they import from outside their folder.
+  const web = scratchPath('web');
+  const sources = path.join(web, 'page');
   fs.cpSync(path.join(kTop, 'web/page'), sources, { recursive: true });
+  for (const beside of fs.readdirSync(path.join(kTop, 'web'))) {
+    if (beside !== 'page') fs.symlinkSync(path.join(kTop, 'web', beside), path.join(web, beside));
+  }
   const offline = path.join(sources, 'js/offline.js');
   const script = fs.readFileSync(offline, 'utf8');
   assert.ok(script.includes(kFirstText), 'the text that tells the builds apart is in the page');
