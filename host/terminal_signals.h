@@ -33,8 +33,12 @@ struct TerminalRelease {
 // fault of the program (or the same signal sent from outside), and a
 // second ending signal while the first still waits to be acted on, when the
 // program is stuck. Both give the terminal back from the handler and end
-// the process by the signal. A signal ignored at the start (as `nohup`
-// leaves SIGHUP) stays ignored. There is one at a time.
+// the process by the signal. Two more concern a terminal that is not the
+// program's for the while: an ending signal while it is lent to the shell
+// for a stop ends the process at once, and a stop the terminal sends the
+// program in the background stops it there (or ends it by an ending signal
+// it could not act on). A signal ignored at the start (as `nohup` leaves
+// SIGHUP) stays ignored. There is one at a time.
 class TerminalSignals {
  public:
   // Installs the handlers. Throws std::system_error when the pipe that
