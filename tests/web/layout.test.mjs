@@ -300,7 +300,7 @@ test('at 200 % and 400 % zoom a mouse reaches every control under the screen', a
 // sizes players have: in rows under the screen at 1280 x 800, 1024, 900 and
 // 800 wide and on a tablet, in a column beside it on a wide laptop, and on
 // a phone held sideways, where the column scrolls and the note comes first.
-// `seen` is what must show without scrolling; where the window is taller
+// `seen` is what must show without scrolling ('all', or the parts' ids); where the window is taller
 // than the screen's shape (`roomBelow`), the rows take only that room, and
 // the screen the window's whole width.
 const kTextWindows = [
@@ -311,7 +311,9 @@ const kTextWindows = [
   { name: 'laptop 1366 x 768', context: { viewport: { width: 1366, height: 768 } }, seen: 'all' },
   // A tablet has no hints for keyboards: the note alone keeps its row's room.
   { name: 'tablet 1280 x 800', context: { viewport: { width: 1280, height: 800 }, ...kPhone, deviceScaleFactor: 2 }, seen: 'all' },
-  { name: 'phone sideways', context: { viewport: { width: 844, height: 390 }, ...kPhone }, seen: 'the note' },
+  // The note first, and the break below it, whatever the note says.
+  { name: 'phone sideways', context: { viewport: { width: 844, height: 390 }, ...kPhone },
+    seen: ['restored-note', 'break-button'] },
 ];
 // The parts that hold a text of the page's, each of which must show whole.
 const kTextParts = ['break-button', 'word-file-button', 'random-deal-label', 'restart-button', 'case-hint',
@@ -356,7 +358,7 @@ function assertTextsFit(texts, seen, name) {
   const inPanel = (box) => box.left >= texts.panel.left && box.right <= texts.panel.right + 0.5;
   for (const part of texts.parts) {
     assert.ok(part.whole, `${name}: ${part.id} shows "${part.text}" whole`);
-    const mustShow = seen === 'all' || part.id === 'restored-note';
+    const mustShow = seen === 'all' || seen.includes(part.id);
     assert.ok(mustShow ? inWindow(part) : inPanel(part), `${name}: ${part.id} is within ${mustShow ? 'the window' : 'its panel'}`);
   }
   const { name: listName } = texts;
