@@ -1,6 +1,8 @@
 #include "game/pc_letters.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "glyphs/cp437.h"
 #include "glyphs/utf8.h"
@@ -52,6 +54,19 @@ constexpr AccentBlock kAccentBlocks[] = {
      U"AaAaEeEeEeEeEeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy"},
 };
 constexpr char32_t kNoBase = U' ';
+
+// The codes above ASCII whose glyphs are letters, in runs.
+struct CodeRun {
+  uint8_t first;
+  uint8_t last;
+};
+constexpr CodeRun kPcLetters[] = {
+    {0x80, 0x9A},  // Ç ü é ... Ö Ü
+    {0x9F, 0xA7},  // ƒ á í ó ú ñ Ñ ª º
+    {0xE0, 0xEB},  // α ß Γ π Σ σ µ τ Φ Θ Ω δ
+    {0xED, 0xEE},  // φ ε
+    {0xFC, 0xFC},  // ⁿ
+};
 
 char32_t PartnerIn(const auto& table, char32_t letter) {
   for (const CasePartner& row : table) {
@@ -106,6 +121,11 @@ bool KeyTypes(uint8_t code) {
   if (code >= kFirstPrintable && code < kDelete) return true;
   if (code < kDelete) return false;
   return glyphs::CodeOfUnicode(glyphs::GlyphOf(code).unicode) == code;
+}
+
+bool IsPcLetter(uint8_t code) {
+  return std::any_of(std::begin(kPcLetters), std::end(kPcLetters),
+                     [code](const CodeRun& run) { return code >= run.first && code <= run.last; });
 }
 
 bool IsSmallWithPcCapital(uint8_t code) { return CapitalOf(glyphs::GlyphOf(code).unicode) != 0; }

@@ -30,6 +30,11 @@ PcLetter PcLetterOf(char32_t unicode);
 // glyphs whose character comes back to the same code, but no control code.
 bool KeyTypes(uint8_t code);
 
+// Whether the PC code `code` above ASCII is a letter (Ç, é, ß, Σ, ...), not a
+// line, a block or another symbol: a word in the PC set holds no others
+// above ASCII, where text of another set read as the PC set does.
+bool IsPcLetter(uint8_t code);
+
 // Whether `code` is a small letter whose capital the PC set has: a word
 // holding one is not in the game's capitals.
 bool IsSmallWithPcCapital(uint8_t code);

@@ -16,6 +16,7 @@ namespace game {
 namespace {
 
 constexpr char kCR = '\r';
+constexpr uint8_t kFirstNonAscii = 0x80;
 constexpr char kLF = '\n';
 constexpr char kComma = ',';
 constexpr char kQuote = '"';
@@ -380,7 +381,7 @@ void WordListPreparation::TakeWord(std::string_view cell) {
   std::vector<std::pair<char32_t, char32_t>> unaccented;
   for (size_t at = 0; at < written.size();) {
     const char32_t c = NextCharacter(written, at);
-    if (c >= 0x80) list_.other_text = list_.other_text || list_.encoding != kPcEncoding;
+    if (c >= kFirstNonAscii) list_.other_text = list_.other_text || list_.encoding != kPcEncoding;
     const PcLetter letter = PcLetterOf(c);
     if (c == kReplacementCharacter) {
       leave_out(LeftOutReason::kNotText);
@@ -476,6 +477,7 @@ bool ReadsInGameForm(const WordFileAccount& account) {
     for (const char c : word) {
       const auto code = static_cast<uint8_t>(c);
       if (!KeyTypes(code) || IsSmallWithPcCapital(code)) return false;
+      if (code >= kFirstNonAscii && !IsPcLetter(code)) return false;
     }
   }
   return true;

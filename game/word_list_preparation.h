@@ -139,7 +139,8 @@ std::string_view ProblemName(ListProblem problem);
 // ExamineWordFile, with the values of at least its first kWordCount
 // fields), deals every one of its words as written: all kWordCount of them,
 // none empty, cut short or run together over LF ends, all typed by keys and
-// in capitals.
+// in capitals, and every character above ASCII a letter (text of another
+// set, such as Windows' É, reads as a box line).
 bool ReadsInGameForm(const WordFileAccount& account);
 
 // What a file in the game's form (ReadsInGameForm of `account`) gives as it

@@ -305,6 +305,7 @@ TEST(WordListPreparationTest, TellsAFileTheGameReadsInItsFormAsItStands) {
       {"the PC set's own capitals", words("CAF\x90"), true},
       {"a small letter with a PC capital", words("CAt"), false},
       {"a PC small letter without a capital", words("VOIL\x85"), true},
+      {"Windows' É, a box line in the PC set", words("CAF\xC9"), false},
       {"LF ends", words("CAT", "\n"), false},
       {"a word cut short", words(std::string(30, 'L')), false},
       {"an empty word", words(""), false},
