@@ -91,6 +91,11 @@ const kLists = [
     encoding: 'iso-8859-1', says: [/¦KODA, ¦ has no PC letter/], first: ['CAF\x90AAA'] },
   { name: 'ISO-8859-15 as the player chose it', bytes: iso885915(lfList(['ŠKODA', '€URO', ...kFourHundred])),
     label: 'iso-8859-15', encoding: 'iso-8859-15', says: [/€URO, € has no PC letter/], first: ['SKODA', 'CAF\x90AAA'] },
+  { name: 'EUC-JP, whose words the PC set cannot write', bytes: Buffer.from(madeWords(400).map((word, i) =>
+    [...[[0xc6, 0xfc, 0xcb, 0xdc], [0xa5, 0xab, 0xa5, 0xd5, 0xa5, 0xa7]][i % 2], ...Buffer.from(`${word}\n`)]).flat()),
+    encoding: 'euc-jp', says: [/^Your list: 400 words; the game can play none of them\.$/, /日本WEBAAA, 日 has no PC letter/], first: [] },
+  { name: 'Mac Roman as the player chose it', bytes: singleByte({ 'É': 0x83, 'Ö': 0x85 })(lfList(['CAFÉ', 'ÖL', ...madeWords(349)])),
+    label: 'macintosh', encoding: 'macintosh', first: ['CAF\x90', '\x99L', 'WEBAAA'] },
   { name: 'the PC set with LF ends, read as the PC set when chosen', bytes: latin1(lfList(['CAF\x90', 'NI\xA4O', ...madeWords(349)])),
     label: 'IBM437', encoding: 'IBM437', says: [/LF alone/], first: ['CAF\x90', 'NI\xA5O', 'WEBAAA'] },
   { name: 'a CSV with a header', bytes: kCsv, encoding: 'utf-8',
