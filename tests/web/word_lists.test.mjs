@@ -47,10 +47,10 @@ const isVisible = (selector) => game.page.isVisible(selector);
 const kHeading = '#word-list-help-heading';
 
 // Chooses `file` with the file control and waits until the help says what
-// came of it.
+// came of it, past saying that it reads a large file.
 async function choose(file) {
   await game.page.setInputFiles('#word-file', file);
-  await game.page.locator(kHeading).filter({ hasText: /\S/ }).waitFor();
+  await game.page.locator(kHeading).filter({ hasText: /^(?!Reading )\S/ }).waitFor();
 }
 
 // The sentences of the help's account, one a line.
@@ -279,14 +279,21 @@ test('lists in other encodings and a spreadsheet\'s export each get a true accou
 });
 
 test('the player chooses the column of a table and the encoding, and the page says which it used', async () => {
-  const csv = `Word;Level\r\n${accented(400).map((word, i) => `${word};${i % 7}`).join('\r\n')}\r\n`;
+  const csv = `Word;Level;Note\r\n${accented(400).map((word, i) => `${word};${i % 7};"see ${i}, then"`).join('\r\n')}\r\n`;
   await game.open();
   await choose(listFile('levels.csv', Buffer.from(csv)));
-  assert.deepEqual(await game.page.locator('#word-list-column option').allInnerTexts(), ['1 "Word" (CAFÉAAA)', '2 "Level" (0)']);
+  assert.deepEqual(await game.page.locator('#word-list-column option').allInnerTexts(),
+    ['1 "Word" (CAFÉAAA)', '2 "Level" (0)', '3 "Note" (see 0, then)']);
   await game.page.selectOption('#word-list-column', '1');
   await game.page.locator('#word-list-findings').filter({ hasText: 'column 2, Level' }).waitFor();
   assert.equal(await game.page.inputValue('#word-list-column'), '1');
   assert.match(await account(), /^Your list: 400 words; the game plays 350 of them\.$/m);
+  assert.equal(await visibleText('#word-list-name'), 'Word list: levels.csv, prepared');
+  // A column no word of which plays: the file as it stands is in place again.
+  await game.page.selectOption('#word-list-column', '2');
+  await game.page.locator(kHeading).filter({ hasText: 'cannot be prepared' }).waitFor();
+  assert.equal(await game.page.inputValue('#word-list-column'), '2');
+  assert.equal(await visibleText('#word-list-name'), 'Word list: levels.csv');
   // A list the detector reads as ISO-8859-1, which is ISO-8859-15.
   const euro = Buffer.from(Array.from(`ŠKODA\n€URO\n${kFourHundred}`, (c) => ({ Š: 0xa6, '€': 0xa4 })[c] ?? c.charCodeAt(0)));
   await game.open();
@@ -309,7 +316,10 @@ test('a one-line file of 100 MB is refused in words, and again when chosen a sec
   await game.open();
   for (const attempt of [1, 2]) {
     await game.page.evaluate(() => { document.getElementById('word-list-help-heading').textContent = ''; });
-    await choose(file);
+    await game.page.setInputFiles('#word-file', file);
+    // While it reads the file through, the help says so.
+    assert.equal(await visibleText(kHeading), 'Reading your word list one-line.txt…', `attempt ${attempt}`);
+    await game.page.locator(kHeading).filter({ hasText: /^(?!Reading )\S/ }).waitFor();
     assert.equal(await visibleText(kHeading), 'Your word list one-line.txt cannot be prepared', `attempt ${attempt}`);
     assert.match(await account(), /^Its lines are too long to be a word list: no word of it can be played\.$/m, `attempt ${attempt}`);
   }

@@ -8,7 +8,7 @@
 
 import { kWordFile } from './program.js';
 import { examineWordList, kFoundBy, plays } from './word_file.js';
-import { FileChangedError, checkReadable, kEncodings } from './word_text.js';
+import { FileChangedError, checkReadable, kEncodings, kPieceBytes, sizeOf } from './word_text.js';
 
 // A column as the choice names it: its number, its header's cell, and its
 // first word.
@@ -70,6 +70,11 @@ export class WordListHelp {
   // player's choices of encoding and column ({label, column}), when made.
   async examine(list, choices = {}) {
     this.examining = list;
+    // A large file takes a moment to read through: the help says it is at it.
+    if (sizeOf(list.source) > kPieceBytes) {
+      this.list = null;
+      this.show(`Reading your word list ${list.name}…`, 'The next game reads it as it stands until it is prepared.', {});
+    }
     let examined;
     try {
       examined = await examineWordList(list.source, this.characters, choices);
@@ -99,6 +104,9 @@ export class WordListHelp {
       this.show(`Your word list ${list.name}, prepared for the game`,
         'The next game plays it as prepared here.', { asItStands: true, shipped: true, save: true });
     } else {
+      // Read again in another encoding or column, the list prepared before
+      // gives way to the file as it stands, as the help says.
+      if (Object.keys(choices).length > 0) this.useAsItStands(list);
       this.show(`Your word list ${list.name} cannot be prepared`,
         'The next game reads it as it stands unless you keep the shipped list.', { shipped: true });
     }

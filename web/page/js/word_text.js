@@ -73,7 +73,7 @@ export class FileChangedError extends Error {
   }
 }
 
-const sizeOf = (source) => (source instanceof Blob ? source.size : source.length);
+export const sizeOf = (source) => (source instanceof Blob ? source.size : source.length);
 
 // The bytes of `source` (bytes or a Blob) from `at`, at most kPieceBytes.
 async function pieceAt(source, at) {
