@@ -17,6 +17,7 @@ import { WebGame, filesOf, kChromium, kPageDir, kPagePath, kProgramDir, kRules, 
   from './harness.mjs';
 import { pageLocation, serve } from '../../web/tools/nginx.mjs';
 import { datePageFiles } from '../../web/tools/date_page_files.mjs';
+import { listText, madeWords } from './made_lists.mjs';
 
 let scratch;
 let browser;
@@ -380,6 +381,10 @@ test('two copies at two paths of one site keep their own offline copies and thei
   try {
     const game = await openTab(context, urlA);
     await settledBuild(game);
+    // A list chosen at /a/ for its next game, which /b/ must leave alone.
+    const list = path.join(scratch, 'CLUB.LST');
+    fs.writeFileSync(list, listText(madeWords(350, 'AB')));
+    await game.page.setInputFiles('#word-file', list);
     const [atA] = await game.play('x pa');
     game.url = urlB;
     await game.page.goto(urlB);
@@ -393,6 +398,7 @@ test('two copies at two paths of one site keep their own offline copies and thei
       await game.page.goto(url);
       assert.deepEqual(await game.screen(), screen, url);
       assert.equal(await game.page.textContent('#restored-note'), 'Your game was restored', url);
+      assert.equal(await game.page.textContent('#word-list-name'), url === urlA ? 'Word list: CLUB.LST' : 'Shipped word list', url);
     }
 
     unpack(second.folder, b);
