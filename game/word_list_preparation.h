@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_state.h"
 #include "game/word_list.h"
 
 namespace game {
@@ -99,6 +100,9 @@ class WordListPreparation {
   explicit WordListPreparation(std::string encoding, size_t column = 0);
   // Takes the next piece of the text; a character may be cut between two.
   void Feed(std::string_view utf8);
+  // Whether the list holds the game's count of words already: the rest of
+  // the text changes only the account's counts.
+  bool full() const { return words_.size() == static_cast<size_t>(kWordCount); }
   // Ends the text and gives what preparing made of it.
   PreparedList Finish();
 

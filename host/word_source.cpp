@@ -37,13 +37,16 @@ std::string FallbackEncoding() {
   return codeset;
 }
 
-// Hands every piece of the file `file` to `take`, from its start.
+// Hands the pieces of the file `file` to `take`, from its start, while it
+// asks for more.
 template <typename Take>
 void ReadPieces(const std::filesystem::path& file, Take take) {
   const std::unique_ptr<console::ByteSource> source = OpenPlayerFile(file);
   std::string buffer(kPieceBytes, '\0');
   const std::span<uint8_t> room(reinterpret_cast<uint8_t*>(buffer.data()), buffer.size());
-  while (const size_t count = source->Read(room)) take(std::string_view(buffer.data(), count));
+  while (const size_t count = source->Read(room)) {
+    if (!take(std::string_view(buffer.data(), count))) return;
+  }
 }
 
 // The sentences of `list`'s account in one line.
@@ -74,9 +77,12 @@ std::unique_ptr<console::ByteSource> OpenPlayerFile(const std::filesystem::path&
   return console::DirectoryOpener(directory.empty() ? "." : directory)(file.filename().native());
 }
 
-PlayerList ReadPlayerList(const std::filesystem::path& file) {
+PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading) {
   EncodingClues clues;
-  ReadPieces(file, [&clues](std::string_view bytes) { clues.Add(bytes); });
+  ReadPieces(file, [&clues](std::string_view bytes) {
+    clues.Add(bytes);
+    return true;
+  });
   clues.Finish();
   PlayerList list;
   if (clues.MayBePcText()) {
@@ -92,8 +98,13 @@ PlayerList ReadPlayerList(const std::filesystem::path& file) {
   const std::string encoding = clues.Evident().value_or(FallbackEncoding());
   TextDecoder decoder(encoding);
   game::WordListPreparation preparation(encoding);
-  ReadPieces(file, [&](std::string_view bytes) { preparation.Feed(decoder.Decode(bytes, false)); });
-  preparation.Feed(decoder.Decode({}, true));
+  bool whole = true;
+  ReadPieces(file, [&](std::string_view bytes) {
+    preparation.Feed(decoder.Decode(bytes, false));
+    whole = reading == Reading::kWhole || !preparation.full();
+    return whole;
+  });
+  if (whole) preparation.Feed(decoder.Decode({}, true));
   list.prepared = preparation.Finish();
   return list;
 }
@@ -116,7 +127,7 @@ console::FileOpener WordSource::Opener() const {
   // The game opens only its word file: each opening reads the player's file
   // afresh, with any change made to it since the last game.
   return [file = path_](std::string_view) -> std::unique_ptr<console::ByteSource> {
-    const PlayerList list = ReadPlayerList(file);
+    const PlayerList list = ReadPlayerList(file, Reading::kForPlay);
     if (list.as_it_stands) return OpenPlayerFile(file);
     return std::make_unique<console::MemorySource>(list.prepared.bytes);
   };

@@ -18,10 +18,14 @@ struct PlayerList {
   bool as_it_stands = false;    // the file is in the game's form: its own bytes play
 };
 
+// How much of a player's file is prepared: all of it, for the account's
+// counts, or as far as the game's list is full, for a game.
+enum class Reading { kWhole, kForPlay };
+
 // Reads the player's file `file`, tells its encoding, decodes and prepares
 // it. A file that cannot be read throws console::RunTimeError with the
 // code the game would report.
-PlayerList ReadPlayerList(const std::filesystem::path& file);
+PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading = Reading::kWhole);
 
 // Where the game's word list comes from, and how a failure names it: the
 // file --words names, prepared at each game's start; else WORD.LST of the

@@ -188,6 +188,24 @@ TEST(WordSourceTest, ReadsAPlayersFileInItsEncoding) {
   }
 }
 
+// A game reads a long file only as far as its list is full, and gets the
+// same list as the whole account does.
+TEST(WordSourceTest, AGameReadsALongFileOnlyAsFarAsItsListIsFull) {
+  TempDir dir;
+  // Its first pieces give no word the game plays.
+  std::string words;
+  for (int i = 0; i < 20000; ++i) words += "€€€€\n";
+  for (int i = 0; i < 20000; ++i) words += "word" + std::to_string(i) + "\n";
+  dir.Write("long.txt", words);
+  const host::PlayerList whole = host::ReadPlayerList(dir.path() / "long.txt");
+  const host::PlayerList played =
+      host::ReadPlayerList(dir.path() / "long.txt", host::Reading::kForPlay);
+  EXPECT_EQ(whole.prepared.word_count, 40000u);
+  EXPECT_LT(played.prepared.word_count, 40000u);
+  EXPECT_EQ(played.prepared.bytes, whole.prepared.bytes);
+  EXPECT_EQ(played.prepared.played_count, static_cast<uint64_t>(game::kWordCount));
+}
+
 TEST(WordSourceTest, AMissingPlayersFileIsTheGamesMissingFile) {
   TempDir dir;
   try {
