@@ -359,6 +359,37 @@ test('a file changed after it was chosen is said in plain words, with the way to
   assert.deepEqual(game.errors, []);
 });
 
+test('a failure is told of the list the game read, though another was chosen while it read it', async () => {
+  const file = listFile('short.txt', listText(words(300)));
+  await game.open();
+  await choose(file);
+  await game.page.click('#as-it-stands-button');
+  // The game's reading of the file waits until another list is chosen.
+  await game.page.evaluate(() => {
+    const { arrayBuffer } = Blob.prototype;
+    window.readsHeld = new Promise((resolve) => { window.releaseReads = resolve; });
+    window.readStarted = new Promise((resolve) => { window.startRead = resolve; });
+    Blob.prototype.arrayBuffer = async function held() {
+      window.startRead();
+      await window.readsHeld;
+      return arrayBuffer.call(this);
+    };
+  });
+  await game.page.focus('#key-input');
+  await game.page.keyboard.type('x pat');
+  await game.page.keyboard.press('Enter');
+  await game.page.keyboard.type('y');
+  await game.page.evaluate(() => window.readStarted);
+  await game.page.evaluate((text) => {
+    window.anagramophone.loadWordList(Uint8Array.from(text, (c) => c.charCodeAt(0)));
+    window.releaseReads();
+  }, listText(words(350, 'NXT')));
+  await game.page.locator(kHeading).filter({ hasText: 'could not use' }).waitFor();
+  assert.match(await visibleText('#word-list-note'), /^It cannot use short\.txt: it holds fewer than 350 words/);
+  assert.match(await account(), /^Your list: 300 words/m);
+  assert.equal(await isVisible('#prepare-button'), true);
+});
+
 test('the automation interface loads a list exactly as it stands, copied as it was given', async () => {
   const lf = listText(words(350), '\n');
   const inForm = listText(words(350, 'AUT'));

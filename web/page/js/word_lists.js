@@ -40,6 +40,7 @@ export class WordLists {
     this.shipped = null; // the shipped list's bytes, once fetched
     this.next = { id: kShippedListId, name: null }; // the list the next start reads: {id, name, source}
     this.player = null; // the player's list the next start reads, {source, name}, or null
+    this.opened = undefined; // the player's list the game last opened (null: the shipped one), until it ends
     this.help = new WordListHelp(parts.help, {
       characters,
       usePrepared: (bytes, name) => this.put(bytes, newListId(), `${name}, prepared`),
@@ -86,6 +87,7 @@ export class WordLists {
   // The list the game opens now, as the run takes it: {id, source}.
   current() {
     const { id, source } = this.next;
+    this.opened = this.player;
     return { id, source: id === kShippedListId ? this.shipped : source };
   }
 
@@ -130,7 +132,10 @@ export class WordLists {
   // start, so that no start reads the failed list again unasked.
   gameEnded(failure) {
     if (!failure) return false;
-    const failed = this.player;
+    // The list the game read, which another may have replaced meanwhile; a
+    // restored game read the list it was restored with.
+    const failed = this.opened === undefined ? this.player : this.opened;
+    this.opened = undefined;
     this.useShipped();
     this.help.showFailure(failure, failed).catch((error) => console.warn(error));
     return true;
