@@ -22,10 +22,11 @@ constexpr char kComma = ',';
 constexpr char kQuote = '"';
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-// The longest line a word list's is taken to be: a table's row with a long
-// note still fits. A longer one is left out as it comes, so that a text of
-// any length (one line of 100 MB, say) is held a piece at a time.
-constexpr size_t kLongestLine = 4096;
+// The longest line a word list's is taken to be: a list of thousands of
+// words written along one line, or a table's row with long notes, still
+// fits. A longer one is left out as it comes, so that a text of any length
+// (one line of 100 MB, say) is held a piece at a time.
+constexpr size_t kLongestLine = 64 * 1024;
 // The first lines, which tell whether the text is a table, and its shape.
 constexpr size_t kSampleLines = 20;
 // How many words and letters the account names, and how much of a word.
@@ -196,6 +197,13 @@ const ProblemRow kProblems[] = {
               "the lines together into long words; they are ended with CR LF.";
      },
      true},
+    {ListProblem::kOneLine, "oneLine",
+     [](const PreparedList& l) { return l.one_line_separator != kNoSeparator; },
+     [](const PreparedList& l) {
+       return "Its words stand on one line, separated by " + SeparatorName(l.one_line_separator) +
+              ": each is played as a word of its own.";
+     },
+     true},
     {ListProblem::kColumns, "columns",
      [](const PreparedList& l) { return l.separator != kNoSeparator; },
      [](const PreparedList& l) {
@@ -352,6 +360,15 @@ void WordListPreparation::DecideShape() {
       list_.columns.push_back(std::move(entry));
     }
   }
+  // A text of one line with separators is a list written along it: the
+  // separator that gives the most words.
+  if (list_.separator == kNoSeparator && sample_.size() == 1) {
+    size_t most = 1;
+    for (const char separator : kCellSeparators) {
+      const size_t words = CellsOf(sample_.front(), separator).size();
+      if (words > most) most = words, list_.one_line_separator = separator;
+    }
+  }
   list_.column = chosen_column_ < list_.columns.size() ? chosen_column_ : 0;
   std::vector<std::string> sample = std::move(sample_);
   sample_.clear();
@@ -359,6 +376,10 @@ void WordListPreparation::DecideShape() {
 }
 
 void WordListPreparation::TakeRow(std::string_view line) {
+  if (list_.one_line_separator != kNoSeparator) {
+    for (const std::string& cell : CellsOf(line, list_.one_line_separator)) TakeWord(cell);
+    return;
+  }
   const std::vector<std::string> cells = CellsOf(line, list_.separator);
   TakeWord(list_.column < cells.size() ? cells[list_.column] : std::string_view());
 }

@@ -21,6 +21,7 @@ enum class ListProblem : uint8_t {
   kOtherEncoding,  // written in another encoding than the PC set's
   kByteOrderMark,  // an invisible mark first, which the game would deal
   kLineEnds,       // lines not ended by CR LF
+  kOneLine,        // its words along one line, between separators
   kColumns,        // a table: the words are one column's
   kHeader,         // a first row that names the columns
   kSmallLetters,   // small letters where the game deals capitals
@@ -66,6 +67,7 @@ struct PreparedList {
   uint64_t left_out_count = 0;
   std::vector<LeftOutWord> left_out;  // the first few
   char separator = 0;                 // the table's separator, or 0 for one column
+  char one_line_separator = 0;        // what separates the words of a list on one line, or 0
   bool header = false;
   size_t column = 0;  // the column played, from 0
   std::vector<ListColumn> columns;

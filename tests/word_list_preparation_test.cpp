@@ -91,7 +91,11 @@ TEST(WordListPreparationTest, TurnsAPlayersTextIntoTheGamesForm) {
       {"semicolons without a header; a column past the last is the first",
        "HUND;dog\r\nKATZE;cat\r\nMAUS;mouse\r\n", 5, {"HUND", "KATZE", "MAUS"},
        {ListProblem::kColumns, ListProblem::kFewWords}, ""},
-      {"one line far too long and nothing else", std::string(10000, 'A'), 0, {},
+      {"words along one line", "cat, dog; emu,\"gnu\"\n", 0, {"CAT", "DOG; EMU", "GNU", "CAT"},
+       {ListProblem::kLineEnds, ListProblem::kOneLine, ListProblem::kSmallLetters,
+        ListProblem::kFewWords},
+       ""},
+      {"one line far too long and nothing else", std::string(100000, 'A'), 0, {},
        {ListProblem::kLinesTooLong, ListProblem::kNoWords}, ""},
       // clang-format on
   };
@@ -169,7 +173,7 @@ TEST(WordListPreparationTest, HoldsALineAtATimeWhateverTheTextsLength) {
   EXPECT_EQ(list.word_count, 2u);
   EXPECT_EQ(list.bytes.size(), game::kWordCount * 5u);
   EXPECT_EQ(game::AccountOf(list)[1],
-            "1 line is longer than 4096 characters, too long to hold a word list's words: left "
+            "1 line is longer than 65536 characters, too long to hold a word list's words: left "
             "out.");
 }
 
@@ -189,7 +193,7 @@ TEST(WordListPreparationTest, ListsTheColumnsOfATable) {
 
 // A word from outside is shown with its controls as question marks.
 TEST(WordListPreparationTest, ShowsNoControlOfAWordItNames) {
-  const PreparedList list = Prepare("EVIL\x1b]0;x\x07\r\n");
+  const PreparedList list = Prepare("EVIL\x1b]0;x\x07\r\nGOOD\r\n");
   ASSERT_EQ(list.left_out.size(), 1u);
   EXPECT_EQ(list.left_out[0].text, "EVIL?]0;x?");
   EXPECT_EQ(game::ProblemSentence(ListProblem::kLeftOut, list),
