@@ -95,6 +95,11 @@ TEST(WordListPreparationTest, TurnsAPlayersTextIntoTheGamesForm) {
        {ListProblem::kLineEnds, ListProblem::kOneLine, ListProblem::kSmallLetters,
         ListProblem::kFewWords},
        ""},
+      {"along one line, the separator that gives the most words", "ANT;BEE;CAT,DOG\n", 0,
+       {"ANT", "BEE", "ANT"},
+       {ListProblem::kLineEnds, ListProblem::kOneLine, ListProblem::kLeftOut,
+        ListProblem::kFewWords},
+       ""},
       {"one line far too long and nothing else", std::string(100000, 'A'), 0, {},
        {ListProblem::kLinesTooLong, ListProblem::kNoWords}, ""},
       // clang-format on
