@@ -8,13 +8,17 @@
 
 import { kWordFile } from './program.js';
 import { examineWordList, kFoundBy, plays } from './word_file.js';
-import { FileChangedError, checkReadable, kEncodings, kPieceBytes, sizeOf } from './word_text.js';
+import { FileChangedError, checkReadable, kEncodings, sizeOf } from './word_text.js';
 
 // A column as the choice names it: its number, its header's cell, and its
 // first word.
 function columnName({ name, example }, index) {
   return [`${index + 1}`, name && `"${name}"`, example && `(${example})`].filter(Boolean).join(' ');
 }
+
+// Files larger than this are far larger than any word list: reading one
+// through takes long enough to say so.
+const kLargeFileBytes = 16 * 2 ** 20;
 
 // What the page says of a file that changed after it was chosen.
 const changedSentence = (name) => `Your word list ${name} changed after you chose it, so the browser no longer ` +
@@ -70,8 +74,9 @@ export class WordListHelp {
   // player's choices of encoding and column ({label, column}), when made.
   async examine(list, choices = {}) {
     this.examining = list;
-    // A large file takes a moment to read through: the help says it is at it.
-    if (sizeOf(list.source) > kPieceBytes) {
+    // A file far larger than word lists are takes a moment to read through:
+    // the help says it is at it.
+    if (sizeOf(list.source) > kLargeFileBytes) {
       this.list = null;
       this.show(`Reading your word list ${list.name}…`, 'The next game reads it as it stands until it is prepared.', {});
     }
