@@ -173,7 +173,10 @@ const ProblemRow kProblems[] = {
     {ListProblem::kOtherEncoding, "otherEncoding",
      [](const PreparedList& l) { return l.other_text; },
      [](const PreparedList& l) {
-       return "It is written in " + Shown(l.encoding) +
+       return (l.encoding_guessed
+                   ? "Nothing in it tells its encoding: it is read as " + Shown(l.encoding) +
+                         ", which may not be the one it was written in"
+                   : "It is written in " + Shown(l.encoding)) +
               ", where the game reads one byte a letter in the PC character set: its letters "
               "are written in the PC set.";
      },
@@ -292,9 +295,10 @@ std::string Headline(const PreparedList& list) {
 
 }  // namespace
 
-WordListPreparation::WordListPreparation(std::string encoding, size_t column)
+WordListPreparation::WordListPreparation(std::string encoding, size_t column, bool guessed)
     : chosen_column_(column) {
   list_.encoding = std::move(encoding);
+  list_.encoding_guessed = guessed;
 }
 
 void WordListPreparation::Feed(std::string_view utf8) {

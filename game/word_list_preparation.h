@@ -57,10 +57,11 @@ struct ListColumn {
 // counts the account gives, and only the few words it names, whatever the
 // text's length.
 struct PreparedList {
-  std::string bytes;        // the list: PC set, one word a line, CR LF; empty when none plays
-  std::string encoding;     // the name of the encoding the host decoded the text from
-  bool in_form = false;     // the text was in the game's form already
-  uint64_t word_count = 0;  // words of the chosen column (the header's cell not one)
+  std::string bytes;              // the list: PC set, one word a line, CR LF; empty when none plays
+  std::string encoding;           // the name of the encoding the host decoded the text from
+  bool encoding_guessed = false;  // nothing in the text told the encoding
+  bool in_form = false;           // the text was in the game's form already
+  uint64_t word_count = 0;        // words of the chosen column (the header's cell not one)
   uint64_t usable_count = 0;
   uint64_t played_count = 0;  // different words the list holds, at most kWordCount
   bool repeated = false;      // fewer than kWordCount: repeated in turn to fill it
@@ -96,10 +97,11 @@ inline constexpr std::string_view kAsciiEncoding = "US-ASCII";
 // Memory stays bounded whatever the text's length.
 class WordListPreparation {
  public:
-  // `encoding` names what the host decoded the text from, for the account;
-  // `column` chooses the column of a table (from 0; the first when it has
-  // fewer).
-  explicit WordListPreparation(std::string encoding, size_t column = 0);
+  // `encoding` names what the host decoded the text from, for the account,
+  // and `guessed` says that nothing in the text told it, so the account
+  // calls it a guess; `column` chooses the column of a table (from 0; the
+  // first when it has fewer).
+  explicit WordListPreparation(std::string encoding, size_t column = 0, bool guessed = false);
   // Takes the next piece of the text; a character may be cut between two.
   void Feed(std::string_view utf8);
   // Whether the list holds the game's count of words already: the rest of

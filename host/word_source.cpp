@@ -95,9 +95,10 @@ PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading) {
       return list;
     }
   }
-  const std::string encoding = clues.Evident().value_or(FallbackEncoding());
+  const std::optional<std::string> evident = clues.Evident();
+  const std::string encoding = evident.value_or(FallbackEncoding());
   TextDecoder decoder(encoding);
-  game::WordListPreparation preparation(encoding);
+  game::WordListPreparation preparation(encoding, 0, !evident);
   bool whole = true;
   ReadPieces(file, [&](std::string_view bytes) {
     preparation.Feed(decoder.Decode(bytes, false));

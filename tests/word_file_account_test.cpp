@@ -71,7 +71,7 @@ TEST(WordFileAccountTest, GivesThePreparedListAndItsAccount) {
   for (int i = 0; i < game::kWordCount; ++i) bytes += R"(CAT\u000d\u000a)";
   EXPECT_EQ(json.substr(0, json.find(",\"account\"")),
             R"({"bytes":")" + bytes +
-                R"(","inForm":false,"encoding":"UTF-8","wordCount":2,)"
+                R"(","inForm":false,"encoding":"UTF-8","encodingGuessed":false,"wordCount":2,)"
                 R"("usableCount":1,"playedCount":1,"repeated":true,"leftOutCount":1,)"
                 R"("leftOut":[{"text":"ŁÓDŹ","why":"Ł has no PC letter"}],"separator":";",)"
                 R"("header":true,"column":0,"columns":[{"name":"Word","example":"ŁÓDŹ"},)"

@@ -196,6 +196,20 @@ TEST(WordListPreparationTest, ListsTheColumnsOfATable) {
             "Meaning.");
 }
 
+// An encoding nothing in the text told is called a guess, never a fact.
+TEST(WordListPreparationTest, CallsAGuessedEncodingAGuess) {
+  for (const bool guessed : {false, true}) {
+    game::WordListPreparation preparation("windows-1252", 0, guessed);
+    preparation.Feed("CAF\xC3\x89\r\n");
+    EXPECT_EQ(game::ProblemSentence(ListProblem::kOtherEncoding, preparation.Finish()),
+              std::string(guessed ? "Nothing in it tells its encoding: it is read as windows-1252, "
+                                    "which may not be the one it was written in"
+                                  : "It is written in windows-1252") +
+                  ", where the game reads one byte a letter in the PC character set: its letters "
+                  "are written in the PC set.");
+  }
+}
+
 // A word from outside is shown with its controls as question marks.
 TEST(WordListPreparationTest, ShowsNoControlOfAWordItNames) {
   const PreparedList list = Prepare("EVIL\x1b]0;x\x07\r\nGOOD\r\n");

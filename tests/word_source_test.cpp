@@ -181,6 +181,8 @@ TEST(WordSourceTest, ReadsAPlayersFileInItsEncoding) {
     const std::filesystem::path file = dir.path() / "list.txt";
     const host::PlayerList list = host::ReadPlayerList(file);
     EXPECT_EQ(list.prepared.encoding, test.encoding);
+    // Only the commonest set is a guess: every other encoding here is told.
+    EXPECT_EQ(list.prepared.encoding_guessed, std::string_view(test.encoding) == "windows-1252");
     EXPECT_EQ(list.as_it_stands, test.as_it_stands);
     const std::vector<std::string> fields = FieldsOf(list, file);
     EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + test.fields.size()),

@@ -66,13 +66,14 @@ EMSCRIPTEN_KEEPALIVE const char* web_examine_word_file(int keep) {
 
 // A player's text prepared for the game, in three steps so that a text of
 // any length passes a piece at a time: begin with the column to play (from
-// 0) and the name of the encoding the page decoded it from, feed it in
+// 0), the name of the encoding the page decoded it from, and whether that
+// is a detector's guess rather than told by the text (0 when not given), feed it in
 // pieces of UTF-8 (`length` bytes each; a character may be cut between
 // two), then finish for the prepared list and its account as JSON
 // (web::PreparedListJson). A new beginning drops a preparation not
 // finished.
-EMSCRIPTEN_KEEPALIVE void web_prepare_begin(int column, const char* encoding) {
-  Preparation().emplace(encoding, static_cast<size_t>(column < 0 ? 0 : column));
+EMSCRIPTEN_KEEPALIVE void web_prepare_begin(int column, const char* encoding, int guessed) {
+  Preparation().emplace(encoding, static_cast<size_t>(column < 0 ? 0 : column), guessed != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_prepare_feed(const char* utf8, int length) {

@@ -111,6 +111,7 @@ std::string PreparedListJson(const game::PreparedList& list) {
       list.separator == 0 ? "null" : JsonText(std::string_view(&list.separator, 1));
   return "{\"bytes\":" + JsonBytes(list.bytes) + ",\"inForm\":" + JsonBool(list.in_form) +
          ",\"encoding\":" + JsonText(list.encoding) +
+         ",\"encodingGuessed\":" + JsonBool(list.encoding_guessed) +
          ",\"wordCount\":" + std::to_string(list.word_count) +
          ",\"usableCount\":" + std::to_string(list.usable_count) +
          ",\"playedCount\":" + std::to_string(list.played_count) +

@@ -23,7 +23,7 @@ std::string WordFileAccountJson(const game::WordFileAccount& account);
 // What preparing made of a player's text (game::PreparedList) as one JSON
 // object for the page: "bytes" (the prepared list, a string whose
 // characters' codes are the bytes; empty when no word plays), "inForm",
-// "encoding", "wordCount", "usableCount", "playedCount", "repeated",
+// "encoding", "encodingGuessed", "wordCount", "usableCount", "playedCount", "repeated",
 // "leftOutCount", "leftOut" (the first few, each "text" and "why"),
 // "separator" (null for one column), "header", "column" (from 0),
 // "columns" (each "name", empty without a header, and "example"),
