@@ -1,6 +1,7 @@
 // The page for a player who cannot see the screen, uses the keyboard alone
-// or wants no motion: what the live region announces, read through the
-// accessibility tree at each step of a whole game; every control reached
+// or wants no motion: what the live element announces at each step of a
+// whole game, one announcement a screen, and the page's keys for a screen
+// reader's player; every control reached
 // and left by keyboard; no violation that axe-core finds, on a desktop or
 // a phone; and a cursor that stops blinking when the system asks for
 // reduced motion.
@@ -18,14 +19,21 @@ after(async () => {
   await game?.close();
 });
 
-// The paragraphs of the live region, as the accessibility tree has them.
-async function announced() {
-  const snapshot = await game.page.locator('#announcements').ariaSnapshot();
-  return [...snapshot.matchAll(/^\s*- paragraph: (.*)$/gm)].map(([, text]) => {
-    if (text.startsWith('"')) return JSON.parse(text);
-    if (text.startsWith("'")) return text.slice(1, -1).replaceAll("''", "'");
-    return text;
+// Records every announcement from now on: each time the live element's
+// text is put anew (one announcement), that text.
+function recordAnnouncements() {
+  return game.page.evaluate(() => {
+    const element = document.getElementById('announcements');
+    window.announced = [];
+    new MutationObserver((records) => {
+      for (const record of records) if (record.addedNodes.length > 0) window.announced.push(element.textContent);
+    }).observe(element, { childList: true, characterData: true, subtree: true });
   });
+}
+
+// The announcements made since the last call.
+async function announced() {
+  return game.page.evaluate(() => window.announced.splice(0));
 }
 
 // The paragraphs of the visually hidden text of the whole screen.
@@ -33,71 +41,105 @@ function screenText() {
   return game.page.locator('#screen-text p').allTextContents();
 }
 
-// Marks a step whose keys bring a new screen.
-const kNewScreen = true;
+// Presses `keys`: a key name alone, or each character of a text as its key.
+async function press(keys) {
+  const named = /^[A-Z][A-Za-z0-9+]+$/.test(keys);
+  for (const key of named ? [keys] : Array.from(keys, (c) => (c === ' ' ? 'Space' : c))) {
+    await game.page.keyboard.press(key);
+  }
+  await game.idle();
+}
 
 // Every word is APPLE, so the answers are known before the letters show
 // (the summary lists the words of the turns not played too).
 const kWordList = sameWordList('APPLE', 350);
-const kLetters = /^[APLE] [APLE] [APLE] [APLE] [APLE]$/;
-const kScrambled = /^[APLE]{5}$/;
+const kLetters = '[APLE] [APLE] [APLE] [APLE] [APLE]';
 
-test('a whole game is announced, each thing once, from the screens', async () => {
+// What one announcement says: its lines, each a text or a pattern, ending
+// as sentences, in one text.
+function oneAnnouncement(lines) {
+  const line = (part) => (part instanceof RegExp ? part.source : part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'));
+  return new RegExp(`^${lines.map((part) => `${line(part)}${/[.!?:;,]$/.test(part) ? '' : '\\.'}`).join('\n')}$`);
+}
+
+test('each screen is one announcement, whole and in reading order, with no name said before it', async () => {
   await game.open();
   await game.page.evaluate((text) => window.anagramophone.loadWordList(new TextEncoder().encode(text)), kWordList);
-  // [keys, what is announced after them]; a RegExp stands for a line that
+  // The title, as the page starts.
+  assert.match(await game.page.locator('#announcements').textContent(), oneAnnouncement(['ANAGRAMOPHONE II',
+    'Revised and Distributed by', 'The Anagramophone II team', "for today's terminals, 2026", 'PRESS ANY KEY TO CONTINUE']));
+  await recordAnnouncements();
+  // The live element holds one text, the announcement, and is not named.
+  const region = await game.page.locator('#announcements').evaluate((element) => ({
+    name: element.getAttribute('aria-label') ?? element.getAttribute('aria-labelledby'),
+    atomic: element.getAttribute('aria-atomic'), live: element.getAttribute('aria-live'), elements: element.childElementCount,
+  }));
+  assert.deepEqual(region, { name: null, atomic: 'true', live: 'polite', elements: 0 });
+  // [keys, the one announcement after them (null: none), whether the
+  // screen's text holds just those lines]; a RegExp stands for a part that
   // depends on the draw.
+  const kScreen = true;
   const steps = [
-    ['', ['ANAGRAMOPHONE II', 'Revised and Distributed by', 'The Anagramophone II team',
-      "for today's terminals, 2026", 'PRESS ANY KEY TO CONTINUE'], kNewScreen],
     ['x', ['ANAGRAMOPHONE', 'This program will select certain words from its built-in',
       'lists and will scramble the letters.', 'You should try to type in the correct word.',
-      'Press the <SPACE BAR> to start.'], kNewScreen],
-    [' ', ['Type your name and press the <ENTER> key:']],
-    ['j', ['J']],
-    ['x', ['X']],
+      'Press the <SPACE BAR> to start.'], kScreen],
+    [' ', ['Type your name and press the <ENTER> key:'], kScreen],
+    // Typed letters are the screen reader's to echo; deletions are said.
+    ['jx', null],
     ['Backspace', ['deleted X']],
-    ['o', ['O']],
+    ['o', null],
     ['Enter', ['Did you type your name correctly?', 'Press Y for YES or N for NO.']],
     ['y', ['JO, type the word that is scrambled below.', "Be sure to press the <ENTER> key after you've typed it.",
-      kLetters, 'TYPE THE WORD THAT IS SCRAMBLED ABOVE:']],
-    ['a', ['A']],
-    ['p', ['P']],
-    ['p', ['P']],
-    ['l', ['L']],
-    ['e', ['E']],
-    ['Enter', ["THAT'S RIGHT!", 'Press <SPACE BAR> for the next word.', 'Press <Q> to quit']],
+      new RegExp(kLetters), 'TYPE THE WORD THAT IS SCRAMBLED ABOVE:'], kScreen],
+    ['apple', null],
+    ['Enter', ["THAT'S RIGHT!", 'Press <SPACE BAR> for the next word.', 'Press <Q> to quit'], kScreen],
     [' ', ['JO, type the word that is scrambled below.', "Be sure to press the <ENTER> key after you've typed it.",
-      kLetters, 'TYPE THE WORD THAT IS SCRAMBLED ABOVE:']],
-    ['p', ['P']],
-    ['Enter', [kScrambled, 'JO, THE CORRECT ANSWER IS: APPLE', 'Press <SPACE BAR> for the next word.',
-      'Press <Q> to quit']],
+      new RegExp(kLetters), 'TYPE THE WORD THAT IS SCRAMBLED ABOVE:'], kScreen],
+    // A small letter says its case beside the key's echo.
+    ['Shift+P', ['small']],
+    ['Enter', [new RegExp(kLetters), 'JO, THE CORRECT ANSWER IS: APPLE', 'Press <SPACE BAR> for the next word.',
+      'Press <Q> to quit'], kScreen],
     ['q', ['THE GAME IS OVER.', 'JO, YOU DID THE FOLLOWING WORDS:', 'MIXED WORD RIGHT WORD YOUR WORD',
-      /^[APLE]{5} APPLE APPLE$/, /^[APLE]{5} \* APPLE P$/, 'APPLE', 'APPLE', 'APPLE', 'THE WORDS MARKED WITH STARS (*) WERE NOT CORRECT.',
-      'Press the <SPACE BAR> to go on.'], kNewScreen],
+      new RegExp(`${kLetters}, APPLE, APPLE`), new RegExp(`${kLetters}, missed APPLE, small p`), 'APPLE', 'APPLE', 'APPLE',
+      'THE WORDS MARKED WITH STARS (star) WERE NOT CORRECT.', 'Press the <SPACE BAR> to go on.'], kScreen],
     [' ', ['What would you like to do now?', '1) UNSCRAMBLE MORE WORDS', '2) STOP',
-      'Press the number for your choice.'], kNewScreen],
-    ['2', []],
+      'Press the number for your choice.'], kScreen],
   ];
-  let before = [];
-  for (const [keys, expected, newScreen] of steps) {
-    for (const key of keys === 'Backspace' || keys === 'Enter' ? [keys] : Array.from(keys, (c) => (c === ' ' ? 'Space' : c))) {
-      await game.page.keyboard.press(key);
-    }
-    await game.idle();
+  for (const [keys, expected, wholeScreen] of steps) {
+    await press(keys);
     const now = await announced();
-    assert.deepEqual(now.slice(0, before.length), before, `after ${keys}: earlier announcements stay as they were`);
-    const added = now.slice(before.length);
-    assert.equal(added.length, expected.length, `after ${keys}: ${JSON.stringify(added)}`);
-    expected.forEach((line, index) => {
-      if (line instanceof RegExp) assert.match(added[index], line, `after ${keys}`);
-      else assert.equal(added[index], line, `after ${keys}`);
-    });
-    // A new screen is announced whole, and the screen's text holds just it.
-    if (newScreen) assert.deepEqual(await screenText(), added, `after ${keys}: the screen's text`);
-    before = now;
+    if (expected === null) {
+      assert.deepEqual(now, [], `after ${keys}: nothing`);
+      continue;
+    }
+    assert.equal(now.length, 1, `after ${keys}: one announcement, not ${JSON.stringify(now)}`);
+    assert.match(now[0], oneAnnouncement(expected), `after ${keys}`);
+    // A new screen's announcement is the screen's text, all of it.
+    const sentences = (await screenText()).map((line) => (/[.!?:;,]$/.test(line) ? line : `${line}.`));
+    if (wholeScreen) assert.equal(now[0], sentences.join('\n'), `after ${keys}: the screen's text`);
   }
+  await press('2');
   assert.deepEqual(await game.page.evaluate(() => window.anagramophone.ended()), { status: 0 });
+});
+
+test('F2 says the screen again, also after the same announcement; Alt+I is Ins, and the mode is said', async () => {
+  await game.open();
+  await recordAnnouncements();
+  await press('x');
+  const [instructions] = await announced();
+  await press('F2');
+  await press('F2');
+  assert.deepEqual((await announced()).map((text) => text.trim()), [instructions, instructions]);
+  await press(' ');
+  await announced();
+  await press('Alt+i');
+  assert.equal((await game.screen()).cursor.shape, 'half-block');
+  await press('Alt+i');
+  assert.equal((await game.screen()).cursor.shape, 'underline');
+  assert.deepEqual(await announced(), ['insert.', 'overwrite.']);
+  // The key field names both keys to the screen reader.
+  assert.match(await game.page.locator('#key-input').evaluate((field) =>
+    document.getElementById(field.getAttribute('aria-describedby')).textContent), /F2 .*Alt\+I is Ins/);
 });
 
 // The cursor's layer over the screen: whether it shows, what animates it,

@@ -172,7 +172,7 @@ const loadFailure = new LoadFailure({
 });
 
 const keys = {
-  mapKey: (key, code, modifiers) => runs.keyAction(key, code, modifiers),
+  mapKey: (key, code, modifiers) => reading.keyAction(key, code, modifiers, (...gameKey) => runs.keyAction(...gameKey)),
   onKey: (text) => runs.takeKey(text),
   onBreak: () => runs.takeBreak(),
 };
@@ -183,6 +183,8 @@ new KeyInput(page.keyInput, {
   typesTab: () => display.cursorShown(),
   onLeave: () => controls.focusLastControl(),
 });
+// After the key table had the key: whether the screen reader echoed what it typed.
+window.addEventListener('keydown', (event) => screenText.keyPressed(event));
 
 function startGame() {
   runs.start().catch((error) => loadFailure.show(error));

@@ -4,6 +4,11 @@
 
 import { nextPaint } from './display.js';
 import { cellOf, codeAt, cursorOf, kAllRows, kColumns, kRows } from './frame.js';
+import { kModifier } from './program.js';
+import { kInsertLetter, kRepeatKey } from './screen_text.js';
+
+// What the key table answers for a key that gives the game nothing.
+const kNoGameKey = Object.freeze({ text: '', isBreak: false, keepDefault: false });
 
 function checkPosition(row, col) {
   if (!Number.isInteger(row) || !Number.isInteger(col) || row < 1 || row > kRows || col < 1 || col > kColumns) {
@@ -53,6 +58,23 @@ export class ScreenReading {
 
   cursor() {
     return cursorOf(this.shownFrame());
+  }
+
+  // The page's keys for a player with a screen reader, before the game's
+  // key table (`gameKeyAction(key, code, modifiers)`, which answers the
+  // rest): F2 says the screen again and gives the game nothing; Alt+I is
+  // Ins, which a screen reader may take as its own key.
+  keyAction(key, code, modifiers, gameKeyAction) {
+    const alone = (modifiers & ~kModifier.capsLock) === 0;
+    if (key === kRepeatKey && alone) {
+      this.screenText?.repeat();
+      return kNoGameKey;
+    }
+    const onlyAlt = (modifiers & ~kModifier.capsLock) === kModifier.alt;
+    if (onlyAlt && (key.toLowerCase() === kInsertLetter || code === `Key${kInsertLetter.toUpperCase()}`)) {
+      return gameKeyAction('Insert', 'Insert', modifiers & ~kModifier.alt);
+    }
+    return gameKeyAction(key, code, modifiers);
   }
 
   // From now on the screen-reader text `screenText` (ScreenText) follows the
