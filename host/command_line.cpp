@@ -11,36 +11,43 @@ namespace {
 
 // One option of the command line: its names (the second, when there is
 // one, another spelling the usage line leaves out when `alias`), the name
-// of its value when it takes one, what it asks for or sets, its group in
-// the usage line (options of one group exclude each other), and its help.
+// of its value when it takes one, what it asks for, what it sets (a switch,
+// or the field its value goes to), its group in the usage line (options of
+// one group exclude each other), and its help.
 struct Option {
   std::string_view name;
   std::string_view other_name;
   bool alias;
-  std::string_view value;   // empty when it takes none
-  Request request;          // kPlay for an option that sets something
-  bool CommandLine::*flag;  // what it sets, or null
+  std::string_view value;                          // empty when it takes none
+  Request request;                                 // kPlay for an option that sets something
+  bool CommandLine::*flag;                         // what it sets, or null
+  std::optional<std::string> CommandLine::*field;  // where its value goes, or null
   int group;
   std::string_view help;
 };
 
 constexpr Option kOptions[] = {
-    {"-r", "--random", false, "", Request::kPlay, &CommandLine::random, 1,
+    {"-r", "--random", false, "", Request::kPlay, &CommandLine::random, nullptr, 1,
      "deal each game's words from the clock, so that every game deals other words; without it "
      "every start deals the same first game and the games repeat in a loop"},
     {"--terminal-colours", "--terminal-colors", true, "", Request::kPlay,
-     &CommandLine::terminal_colours, 2,
+     &CommandLine::terminal_colours, nullptr, 2,
      "show the game in the terminal's own 16 colours, as its theme sets them; without it the "
      "game shows the PC's colours: exactly where the terminal has direct colour (RGB in its "
      "description, or COLORTERM=truecolor), the nearest fixed colours where it has 256, else its "
      "own"},
-    {"--words", "", false, "FILE", Request::kPlay, nullptr, 3,
+    {"--words", "", false, "FILE", Request::kPlay, nullptr, &CommandLine::words, 3,
      "play the words of FILE, any text file (one word a line, or a table's first column), "
      "prepared for the game and read afresh at each game's start"},
-    {"--check-words", "", false, "FILE", Request::kCheckWords, nullptr, 3,
+    {"--check-words", "", false, "FILE", Request::kCheckWords, nullptr, &CommandLine::words, 3,
      "say what the game makes of FILE as a word list and exit: 0 when the game can play it"},
-    {"--help", "", false, "", Request::kHelp, nullptr, 4, "print this text and exit"},
-    {"--version", "", false, "", Request::kVersion, nullptr, 4, "print the version and exit"},
+    {"--words-encoding", "", false, "NAME", Request::kPlay, nullptr, &CommandLine::words_encoding,
+     5,
+     "read the FILE of --words or --check-words in the encoding NAME (ISO-8859-15, MACINTOSH, "
+     "EUC-JP, ..., as iconv -l lists them) where the game's own guess is wrong"},
+    {"--help", "", false, "", Request::kHelp, nullptr, nullptr, 4, "print this text and exit"},
+    {"--version", "", false, "", Request::kVersion, nullptr, nullptr, 4,
+     "print the version and exit"},
 };
 
 // Ends the options; what follows would be operands, which the game has none of.
@@ -121,7 +128,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const Option* option = OptionNamed(argv[i], value);
     if (option && (option->request == Request::kHelp || option->request == Request::kVersion))
-      return {.request = option->request, .words = {}, .fault = {}};
+      return {.request = option->request, .words = {}, .words_encoding = {}, .fault = {}};
   }
   CommandLine line;
   bool options_ended = false;
@@ -150,10 +157,15 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     if (value->empty())
       return UsageError("option \"" + std::string(option->name) + "\" needs a " +
                         std::string(option->value));
-    if (line.words) return UsageError("only one word list can be given");
-    line.words = std::string(*value);
-    line.request = option->request;
+    std::optional<std::string>& field = line.*(option->field);
+    if (field && option->field == &CommandLine::words)
+      return UsageError("only one word list can be given");
+    if (field) return UsageError("option \"" + std::string(option->name) + "\" is given twice");
+    field = std::string(*value);
+    if (option->request != Request::kPlay) line.request = option->request;
   }
+  if (line.words_encoding && !line.words)
+    return UsageError("option \"--words-encoding\" needs --words or --check-words");
   return line;
 }
 

@@ -20,6 +20,9 @@ struct CommandLine {
   // --words FILE or --check-words FILE: the player's word list, any text
   // file, prepared for the game.
   std::optional<std::string> words;
+  // --words-encoding NAME: the encoding that list is read in, where the
+  // game's own guess from its bytes is wrong.
+  std::optional<std::string> words_encoding;
   // For kUsageError, what is wrong, in one line fit to show on a terminal.
   std::string fault;
 };

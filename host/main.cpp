@@ -71,7 +71,8 @@ host::WordSource ChooseWordSource(const host::CommandLine& line) {
   std::filesystem::path current = std::filesystem::current_path(failure);
   if (failure) current = ".";
   return host::WordSource(line.words, current,
-                          program.empty() ? program : host::InstalledWordDirectory(program));
+                          program.empty() ? program : host::InstalledWordDirectory(program),
+                          line.words_encoding);
 }
 
 // The UTF-8 text `text` (lines of sentences whose words were made safe to
@@ -119,7 +120,7 @@ std::optional<int> AnswerRequest(const host::CommandLine& line) {
 // it cannot be read; nothing then.
 std::optional<host::PlayerList> ReadPlayerList(const host::WordSource& source) {
   try {
-    return host::ReadPlayerList(source.path());
+    return source.Read();
   } catch (const console::RunTimeError& error) {
     std::fputs(ForTerminal(source.FailureText(kProgramName, error.code)).c_str(), stderr);
   } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -77,7 +78,10 @@ std::unique_ptr<console::ByteSource> OpenPlayerFile(const std::filesystem::path&
   return console::DirectoryOpener(directory.empty() ? "." : directory)(file.filename().native());
 }
 
-PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading) {
+PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading,
+                          const std::optional<std::string>& chosen) {
+  if (chosen && !TextDecoder::Knows(*chosen))
+    throw std::runtime_error("no encoding is named \"" + console::ascii::Printable(*chosen) + "\"");
   EncodingClues clues;
   ReadPieces(file, [&clues](std::string_view bytes) {
     clues.Add(bytes);
@@ -85,7 +89,7 @@ PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading) {
   });
   clues.Finish();
   PlayerList list;
-  if (clues.MayBePcText()) {
+  if (!chosen && clues.MayBePcText()) {
     const game::WordFileAccount account = game::ExamineWordFile(
         [&file](std::string_view) { return OpenPlayerFile(file); }, game::kWordCount);
     if (game::ReadsInGameForm(account)) {
@@ -95,7 +99,7 @@ PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading) {
       return list;
     }
   }
-  const std::optional<std::string> evident = clues.Evident();
+  const std::optional<std::string> evident = chosen ? chosen : clues.Evident();
   const std::string encoding = evident.value_or(FallbackEncoding());
   TextDecoder decoder(encoding);
   game::WordListPreparation preparation(encoding, 0, !evident);
@@ -111,8 +115,9 @@ PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading) {
 }
 
 WordSource::WordSource(const std::optional<std::string>& words,
-                       const std::filesystem::path& current,
-                       const std::filesystem::path& installed) {
+                       const std::filesystem::path& current, const std::filesystem::path& installed,
+                       const std::optional<std::string>& words_encoding)
+    : encoding_(words_encoding) {
   if (words) {
     player_file_ = true;
     path_ = *words;
@@ -127,11 +132,16 @@ console::FileOpener WordSource::Opener() const {
   if (!player_file_) return console::DirectoryOpener(directory_);
   // The game opens only its word file: each opening reads the player's file
   // afresh, with any change made to it since the last game.
-  return [file = path_](std::string_view) -> std::unique_ptr<console::ByteSource> {
-    const PlayerList list = ReadPlayerList(file, Reading::kForPlay);
+  return [file = path_, encoding = encoding_](std::string_view) {
+    const PlayerList list = ReadPlayerList(file, Reading::kForPlay, encoding);
     if (list.as_it_stands) return OpenPlayerFile(file);
-    return std::make_unique<console::MemorySource>(list.prepared.bytes);
+    return std::unique_ptr<console::ByteSource>(
+        std::make_unique<console::MemorySource>(list.prepared.bytes));
   };
+}
+
+PlayerList WordSource::Read(Reading reading) const {
+  return ReadPlayerList(path_, reading, encoding_);
 }
 
 std::string WordSource::FailureText(const std::string& program_name, uint8_t code) const {
@@ -144,9 +154,11 @@ std::string WordSource::FailureText(const std::string& program_name, uint8_t cod
   std::string reason = game::WordFileFault(code);
   if (code == console::error::kInputPastEnd) {
     try {
-      reason = AccountLine(ReadPlayerList(path_).prepared);
+      reason = AccountLine(Read().prepared);
     } catch (const console::RunTimeError& error) {
       reason = game::WordFileFault(error.code);
+    } catch (const std::exception& error) {
+      reason = error.what();
     }
   }
   return program_name + ": cannot use the word list " + Shown(path_) + ": " + reason + "\n";

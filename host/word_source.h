@@ -22,10 +22,12 @@ struct PlayerList {
 // counts, or as far as the game's list is full, for a game.
 enum class Reading { kWhole, kForPlay };
 
-// Reads the player's file `file`, tells its encoding, decodes and prepares
-// it. A file that cannot be read throws console::RunTimeError with the
-// code the game would report.
-PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading = Reading::kWhole);
+// Reads the player's file `file`, tells its encoding (or takes `encoding`,
+// the player's choice), decodes and prepares it. A file that cannot be read
+// throws console::RunTimeError with the code the game would report; an
+// encoding the converter does not know, std::runtime_error.
+PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading = Reading::kWhole,
+                          const std::optional<std::string>& encoding = std::nullopt);
 
 // Where the game's word list comes from, and how a failure names it: the
 // file --words names, prepared at each game's start; else WORD.LST of the
@@ -35,8 +37,10 @@ class WordSource {
  public:
   // `words` is what --words names, if anything; `current` the directory the
   // game was started in; `installed` the installed list's directory.
+  // `words_encoding` is the encoding the player named for it, if any.
   WordSource(const std::optional<std::string>& words, const std::filesystem::path& current,
-             const std::filesystem::path& installed);
+             const std::filesystem::path& installed,
+             const std::optional<std::string>& words_encoding = std::nullopt);
 
   // The files the console opens: the word file's name gives this list.
   console::FileOpener Opener() const;
@@ -44,6 +48,9 @@ class WordSource {
   const std::filesystem::path& path() const { return path_; }
   // Whether the list is a player's file, prepared for the game.
   bool prepared() const { return player_file_; }
+  // The player's file read and prepared now, as a game's start reads it
+  // (`reading`); throws as ReadPlayerList does.
+  PlayerList Read(Reading reading = Reading::kWhole) const;
 
   // The line said on standard error when the run-time error `code` ended
   // the game while it read this list: the file, what went wrong in plain
@@ -55,6 +62,7 @@ class WordSource {
   std::string file_name_;            // the name opened there
   std::filesystem::path path_;
   bool player_file_ = false;
+  std::optional<std::string> encoding_;  // the player's choice of encoding
 };
 
 // The player's file `file` (its name, its directory) as the console opens

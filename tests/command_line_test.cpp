@@ -19,6 +19,7 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
     bool terminal_colours;
     const char* fault;
     const char* words = nullptr;
+    const char* words_encoding = nullptr;
   } const kCases[] = {
       // clang-format off
       {"no arguments", {}, Request::kPlay, false, false, ""},
@@ -65,6 +66,12 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
       {"a name that only starts like the option", {"--wordsmith"}, Request::kUsageError, false,
        false, "unknown option \"--wordsmith\""},
       {"help wins over a missing file", {"--words", "--help"}, Request::kHelp, false, false, ""},
+      {"a word list's encoding", {"--words-encoding=MACINTOSH", "--check-words", "a"},
+       Request::kCheckWords, false, false, "", "a", "MACINTOSH"},
+      {"an encoding without a word list", {"--words-encoding", "EUC-JP"}, Request::kUsageError,
+       false, false, "option \"--words-encoding\" needs --words or --check-words"},
+      {"two encodings", {"--words", "a", "--words-encoding", "X", "--words-encoding", "Y"},
+       Request::kUsageError, false, false, "option \"--words-encoding\" is given twice"},
   };
   // clang-format on
   for (const Case& test : kCases) {
@@ -78,6 +85,8 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
     EXPECT_EQ(line.terminal_colours, test.terminal_colours);
     EXPECT_EQ(line.fault, test.fault);
     EXPECT_EQ(line.words, test.words ? std::optional<std::string>(test.words) : std::nullopt);
+    EXPECT_EQ(line.words_encoding,
+              test.words_encoding ? std::optional<std::string>(test.words_encoding) : std::nullopt);
   }
 }
 
@@ -86,7 +95,7 @@ TEST(CommandLineTest, ReadsTheFlagsAndRefusesEverythingElse) {
 TEST(CommandLineTest, HelpNamesTheFlagsAndTheManualPage) {
   EXPECT_EQ(host::UsageLine("anagramophone"),
             "Usage: anagramophone [-r | --random] [--terminal-colours] "
-            "[--words FILE | --check-words FILE] [--help | --version]\n");
+            "[--words FILE | --check-words FILE] [--words-encoding NAME] [--help | --version]\n");
   const std::string help = host::HelpText("anagramophone");
   EXPECT_TRUE(help.starts_with(host::UsageLine("anagramophone"))) << help;
   for (const char* names : {"\n  -r, --random  deal each game's words from the clock",

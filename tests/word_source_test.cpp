@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,20 @@ TEST(WordSourceTest, AGameReadsALongFileOnlyAsFarAsItsListIsFull) {
   EXPECT_LT(played.prepared.word_count, 40000u);
   EXPECT_EQ(played.prepared.bytes, whole.prepared.bytes);
   EXPECT_EQ(played.prepared.played_count, static_cast<uint64_t>(game::kWordCount));
+}
+
+// The player's choice of encoding reads a file the bytes do not tell,
+// and a name no converter knows is said as such.
+TEST(WordSourceTest, ReadsAPlayersFileInTheEncodingThePlayerNames) {
+  TempDir dir;
+  dir.Write("mac.txt", "CAF\x83\nCR\x8FME\n");
+  const host::PlayerList list =
+      host::ReadPlayerList(dir.path() / "mac.txt", host::Reading::kWhole, "MACINTOSH");
+  EXPECT_EQ(list.prepared.encoding, "MACINTOSH");
+  EXPECT_FALSE(list.prepared.encoding_guessed);
+  EXPECT_EQ(FieldsOf(list, dir.path() / "mac.txt")[0], "CAF\x90");
+  EXPECT_THROW(host::ReadPlayerList(dir.path() / "mac.txt", host::Reading::kWhole, "NO-SUCH\x1b"),
+               std::runtime_error);
 }
 
 TEST(WordSourceTest, AMissingPlayersFileIsTheGamesMissingFile) {
