@@ -16,12 +16,12 @@ namespace game {
 namespace {
 
 constexpr char kCR = '\r';
-constexpr uint8_t kFirstNonAscii = 0x80;
 constexpr char kLF = '\n';
 constexpr char kComma = ',';
 constexpr char kQuote = '"';
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr uint8_t kFirstNonAscii = 0x80;
 // The longest line a word list's is taken to be: a list of thousands of
 // words written along one line, or a table's row with long notes, still
 // fits. A longer one is left out as it comes, so that a text of any length
