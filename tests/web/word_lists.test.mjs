@@ -299,6 +299,7 @@ test('the player chooses the column of a table and the encoding, and the page sa
   await game.open();
   await choose(listFile('latin9.txt', euro));
   assert.equal(await game.page.inputValue('#word-list-encoding'), 'iso-8859-1');
+  assert.equal(await visibleText('#word-list-encoding-found'), '(a guess from its bytes)');
   assert.match(await account(), /¦KODA, ¦ has no PC letter/);
   await game.page.selectOption('#word-list-encoding', 'iso-8859-15');
   await game.page.locator('#word-list-findings').filter({ hasText: 'ISO-8859-15' }).waitFor();

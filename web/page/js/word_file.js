@@ -12,6 +12,7 @@ import { prepareText, readAsTheGame } from './word_reader.js';
 export const kFoundBy = {
   mark: 'named by its byte-order mark',
   bytes: 'found by its bytes',
+  guess: 'a guess from its bytes',
   chosen: 'as you chose',
 };
 
@@ -27,7 +28,10 @@ function encodingOf(found, inForm) {
   if (!found.zero && found.high && utf8) return { label: 'utf-8', by: 'bytes' };
   if (!found.zero && inForm) return null;
   if (!found.zero && !found.high) return { label: 'us-ascii', by: 'bytes' };
-  return { label: detectedEncoding(found.sample), by: 'bytes' };
+  // Two or four bytes a character show in where the zero bytes stand; a
+  // single-byte encoding is the detector's guess.
+  const label = detectedEncoding(found.sample);
+  return { label, by: label.startsWith('utf-') ? 'bytes' : 'guess' };
 }
 
 // What the page makes of `source` (bytes or a Blob, a list the player
@@ -42,7 +46,8 @@ export async function examineWordList(source, characters, { label = null, column
   const encoding = label ? { label, by: 'chosen' } : encodingOf(found, game.inForm);
   if (!encoding) return { game, inForm: true, encoding: null, prepared: null };
   const { name } = encodingNamed(encoding.label);
-  const prepared = await prepareText(textOf(source, encoding.label, characters), { column, encoding: name });
+  const prepared = await prepareText(textOf(source, encoding.label, characters),
+    { column, encoding: name, guessed: encoding.by === 'guess' });
   return { game, inForm: false, encoding: { ...encoding, name }, prepared };
 }
 

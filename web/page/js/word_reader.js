@@ -51,12 +51,12 @@ export async function readAsTheGame(source) {
 
 // The text `pieces` (an async iterable of strings) prepared for the game,
 // playing column `column` (from 0) of a table, its encoding named
-// `encoding` in the account: the program's preparation (web::PreparedListJson)
-// with its bytes as bytes.
-export async function prepareText(pieces, { column = 0, encoding }) {
+// `encoding` in the account (a guess of the detector's when `guessed`): the
+// program's preparation (web::PreparedListJson) with its bytes as bytes.
+export async function prepareText(pieces, { column = 0, encoding, guessed = false }) {
   const program = await listProgram(undefined);
   const feed = (text) => program.ccall('web_prepare_feed', null, ['string', 'number'], [text, program.lengthBytesUTF8(text)]);
-  program.ccall('web_prepare_begin', null, ['number', 'string'], [column, encoding]);
+  program.ccall('web_prepare_begin', null, ['number', 'string', 'number'], [column, encoding, guessed ? 1 : 0]);
   for await (const piece of pieces) {
     for (let at = 0; at < piece.length;) {
       // Never between the two halves of a character beyond the first 65536.
