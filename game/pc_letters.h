@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace game {
@@ -48,8 +47,5 @@ char32_t NextCharacter(std::string_view text, size_t& at);
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // The byte-order mark, which some editors write first.
 inline constexpr char32_t kByteOrderMark = 0xFEFF;
-
-// `unicode` appended to `text` as UTF-8.
-void AppendUtf8(std::string& text, char32_t unicode);
 
 }  // namespace game

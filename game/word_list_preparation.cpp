@@ -11,6 +11,7 @@
 #include "game/pc_letters.h"
 #include "game/table_cells.h"
 #include "glyphs/cp437.h"
+#include "glyphs/utf8.h"
 
 namespace game {
 namespace {
@@ -65,10 +66,10 @@ std::string Shown(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     const char32_t c = NextCharacter(text, at);
     if (++characters > kLongestShownWord) {
-      AppendUtf8(shown, kEllipsis);
+      glyphs::AppendUtf8(shown, kEllipsis);
       break;
     }
-    AppendUtf8(shown, c != U' ' && IsInvisible(c) ? kHiddenCharacter : c);
+    glyphs::AppendUtf8(shown, c != U' ' && IsInvisible(c) ? kHiddenCharacter : c);
   }
   return shown;
 }
@@ -82,7 +83,7 @@ std::string Named(char32_t c) {
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
     return std::string("the character ") + code;
   }
-  AppendUtf8(named, c);
+  glyphs::AppendUtf8(named, c);
   return named;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "glyphs/utf8.h"
+
 namespace glyphs {
 namespace {
 
@@ -273,18 +275,8 @@ constexpr std::array<Glyph, 256> kGlyphs = {{
 const Glyph& GlyphOf(uint8_t code) { return kGlyphs[code]; }
 
 std::string Utf8Of(uint8_t code) {
-  const char32_t c = kGlyphs[code].unicode;
   std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  AppendUtf8(out, kGlyphs[code].unicode);
   return out;
 }
 

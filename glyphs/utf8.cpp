@@ -82,4 +82,18 @@ std::optional<char32_t> SingleCharacterOf(std::string_view text) {
   return std::nullopt;
 }
 
+void AppendUtf8(std::string& text, char32_t unicode) {
+  const auto put = [&text](uint32_t byte) { text += static_cast<char>(byte); };
+  if (unicode < 0x80) {
+    put(unicode);
+  } else if (unicode < 0x800) {
+    put(0xC0 | unicode >> 6), put(0x80 | (unicode & 0x3F));
+  } else if (unicode < 0x10000) {
+    put(0xE0 | unicode >> 12), put(0x80 | (unicode >> 6 & 0x3F)), put(0x80 | (unicode & 0x3F));
+  } else {
+    put(0xF0 | unicode >> 18), put(0x80 | (unicode >> 12 & 0x3F));
+    put(0x80 | (unicode >> 6 & 0x3F)), put(0x80 | (unicode & 0x3F));
+  }
+}
+
 }  // namespace glyphs

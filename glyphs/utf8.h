@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace glyphs {
@@ -46,5 +47,9 @@ class Utf8Reader {
 // The one character that `text` holds in UTF-8, or nothing when it holds no
 // character, several, or bytes that are no UTF-8.
 std::optional<char32_t> SingleCharacterOf(std::string_view text);
+
+// `unicode` appended to `text` as UTF-8: the one writer of UTF-8 the
+// glyphs, the word lists and the tests' screens share.
+void AppendUtf8(std::string& text, char32_t unicode);
 
 }  // namespace glyphs

@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include "glyphs/utf8.h"
 #include "host/terminal_colours.h"
 
 #include <cstdio>
@@ -63,7 +64,7 @@ class VtermScreen {
     for (int column = 1; column <= columns_; ++column) {
       const VTermScreenCell cell = CellAt(row, column);
       const uint32_t c = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-      AppendUtf8(text, c);
+      glyphs::AppendUtf8(text, c);
       if (c != U' ') kept = text.size();
     }
     text.resize(kept);
@@ -87,7 +88,7 @@ class VtermScreen {
     std::string text;
     for (int column = first; column <= last; ++column) {
       const VTermScreenCell cell = CellAt(row, column);
-      AppendUtf8(text, cell.chars[0] == 0 ? U' ' : cell.chars[0]);
+      glyphs::AppendUtf8(text, cell.chars[0] == 0 ? U' ' : cell.chars[0]);
     }
     return text;
   }
@@ -203,24 +204,6 @@ class VtermScreen {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
     return pos;
-  }
-
-  static void AppendUtf8(std::string& text, uint32_t c) {
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xC0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text += static_cast<char>(0xE0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (c >> 18));
-      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
   }
 
   static int OnProperty(VTermProp property, VTermValue* value, void* user) {
