@@ -1,32 +1,14 @@
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "e2e/run_without_terminal.h"
 #include "host/command_line.h"
 
 namespace {
 
-struct Outcome {
-  std::string output;
-  int status = -1;
-};
-
-// Runs the game with `arguments`, without a terminal: standard input from
-// /dev/null, standard output into a pipe.
-Outcome RunWithoutTerminal(const std::string& arguments) {
-  Outcome run;
-  const std::string command = std::string(ANAGRAMOPHONE_BINARY) + " " + arguments + " </dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, count);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+using testing_support::Outcome;
+using testing_support::RunWithoutTerminal;
 
 TEST(CommandLineE2eTest, HelpAndVersionPrintAndSucceedWithoutATerminal) {
   struct Case {

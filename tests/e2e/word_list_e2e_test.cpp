@@ -1,12 +1,10 @@
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "e2e/game_steps.h"
+#include "e2e/run_without_terminal.h"
 #include "e2e/screen_landmarks.h"
 #include "e2e/terminal_session.h"
 #include "temp_dir.h"
@@ -15,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ExitedWith;
+using testing_support::Outcome;
 using testing_support::TempDir;
 using testing_support::TerminalSession;
 using namespace testing_support::landmark;
@@ -23,26 +22,12 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-struct Outcome {
-  std::string output;  // standard output, or both when asked
-  int status = -1;
-};
-
 // Runs the game with `arguments` in `directory`, without a terminal, in the
 // locale `locale`.
 Outcome RunIn(const fs::path& directory, const std::string& arguments,
               const std::string& locale = "C.UTF-8") {
-  Outcome run;
-  const std::string command = "cd '" + directory.string() +
-                              "' && LC_ALL= LC_CTYPE= LANG=" + locale + " " + ANAGRAMOPHONE_BINARY +
-                              " " + arguments + " </dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, count);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+  return testing_support::RunWithoutTerminal(
+      arguments, "cd '" + directory.string() + "' && LC_ALL= LC_CTYPE= LANG=" + locale + " ");
 }
 
 // A player's list as most editors on Linux write it: UTF-8, LF ends, small
