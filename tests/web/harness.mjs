@@ -291,6 +291,19 @@ export function loadProgramInNode() {
   return JSON.parse(fs.readFileSync(path.join(program, 'first_screen.json'), 'utf8')).characters;
 }
 
+// Fills the tab's storage to the last few characters, run in the page by
+// page.evaluate: the browser then refuses any write that needs more.
+export function fillStorage() {
+  for (let size = 1 << 22, n = 0; size > 0;) {
+    try {
+      sessionStorage.setItem(`filler-${n}`, 'x'.repeat(size));
+      n++;
+    } catch {
+      size >>= 1;
+    }
+  }
+}
+
 const kAxeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // What axe-core finds wrong with `page` as it stands, as "rule (impact):

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { decodePng } from './png.mjs';
-import { WebGame, kTop, test } from './harness.mjs';
+import { WebGame, fillStorage, kTop, test } from './harness.mjs';
 import { listText, madeWords, writeList } from './made_lists.mjs';
 
 const kPhone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -369,19 +369,6 @@ function assertTextsFit(texts, seen, name) {
   if (hint) {
     assert.ok(texts.buttonFontSizes.every((size) => hint.fontSize >= size),
       `${name}: the capitals hint is in type no smaller than the buttons'`);
-  }
-}
-
-// Fills the tab's storage to the last few characters: the browser then
-// refuses any write that needs more.
-function fillStorage() {
-  for (let size = 1 << 22, n = 0; size > 0;) {
-    try {
-      sessionStorage.setItem(`filler-${n}`, 'x'.repeat(size));
-      n++;
-    } catch {
-      size >>= 1;
-    }
   }
 }
 

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { WebGame, axeViolations, oracle, test } from './harness.mjs';
+import { WebGame, axeViolations, fillStorage, oracle, test } from './harness.mjs';
 import { listText, madeWords } from './made_lists.mjs';
 import { storageKeys } from '../../web/page/js/saved_game.js';
 
@@ -210,19 +210,6 @@ test('a kept game that does not fit the program is replayed as far as it fits', 
   await reload();
   assert.deepEqual(await game.read(), goneOn);
 });
-
-// Fills the tab's storage to the last few characters: the browser then
-// refuses any write that needs more.
-function fillStorage() {
-  for (let size = 1 << 22, n = 0; size > 0;) {
-    try {
-      sessionStorage.setItem(`filler-${n}`, 'x'.repeat(size));
-      n++;
-    } catch {
-      size >>= 1;
-    }
-  }
-}
 
 test('a game the tab has no room to keep says so, and a reload does not go back to where it last fitted', async () => {
   await game.open();
