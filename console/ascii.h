@@ -20,6 +20,9 @@ constexpr char kQuote = '"';
 constexpr char kComma = ',';
 constexpr char kDelete = 127;
 
+// The white space within a line: between a line's words or a table's cells.
+constexpr bool IsBlankOrTab(char c) { return c == kBlank || c == kTab; }
+
 constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool IsLetter(char c) { return IsUpper(c) || IsLower(c); }

@@ -4,14 +4,12 @@
 #include <array>
 #include <iterator>
 
+#include "console/ascii.h"
 #include "glyphs/cp437.h"
 #include "glyphs/utf8.h"
 
 namespace game {
 namespace {
-
-constexpr uint8_t kFirstPrintable = 0x20;
-constexpr uint8_t kDelete = 0x7F;
 
 // Letters outside ASCII whose other case the PC set holds, when the set
 // lacks the letter itself or holds it only in the other case: the small
@@ -118,8 +116,8 @@ PcLetter PcLetterOf(char32_t unicode) {
 }
 
 bool KeyTypes(uint8_t code) {
-  if (code >= kFirstPrintable && code < kDelete) return true;
-  if (code < kDelete) return false;
+  if (console::ascii::IsPrintable(code)) return true;
+  if (code < console::ascii::kDelete) return false;
   return glyphs::CodeOfUnicode(glyphs::GlyphOf(code).unicode) == code;
 }
 

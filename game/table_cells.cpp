@@ -3,26 +3,27 @@
 #include <algorithm>
 #include <map>
 
+#include "console/ascii.h"
+
 namespace game {
 namespace {
 
-constexpr char kQuote = '"';
+namespace ascii = console::ascii;
+
 // Most of a sample's lines: those of another shape may be notes or cut.
 constexpr double kMostLines = 0.8;
 constexpr size_t kFewestLines = 2;
 constexpr size_t kFewestColumns = 2;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The quoted cell that starts at `at` (its quote), moving `at` past its
 // closing quote.
 std::string QuotedCell(std::string_view line, size_t& at) {
   std::string cell;
   for (++at; at < line.size(); ++at) {
-    if (line[at] != kQuote) {
+    if (line[at] != ascii::kQuote) {
       cell += line[at];
-    } else if (at + 1 < line.size() && line[at + 1] == kQuote) {
-      cell += kQuote;
+    } else if (at + 1 < line.size() && line[at + 1] == ascii::kQuote) {
+      cell += ascii::kQuote;
       ++at;
     } else {
       ++at;
@@ -37,7 +38,7 @@ bool IsNumber(std::string_view cell) {
   for (const char c : cell) {
     if (c >= '0' && c <= '9') {
       digit = true;
-    } else if (c != '.' && c != ',' && c != '-' && c != '+' && !IsBlank(c)) {
+    } else if (c != '.' && c != ',' && c != '-' && c != '+' && !ascii::IsBlankOrTab(c)) {
       return false;
     }
   }
@@ -45,10 +46,10 @@ bool IsNumber(std::string_view cell) {
 }
 
 bool HasSmallLetter(std::string_view cell) {
-  return std::any_of(cell.begin(), cell.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return std::any_of(cell.begin(), cell.end(), ascii::IsLower);
 }
 bool HasCapital(std::string_view cell) {
-  return std::any_of(cell.begin(), cell.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return std::any_of(cell.begin(), cell.end(), ascii::IsUpper);
 }
 
 // Whether the first cell `name` of a column stands apart from the cells
@@ -76,8 +77,9 @@ std::vector<std::string> CellsOf(std::string_view line, char separator) {
   for (;;) {
     std::string cell;
     size_t start = at;
-    while (start < line.size() && IsBlank(line[start]) && line[start] != separator) ++start;
-    if (start < line.size() && line[start] == kQuote) {
+    while (start < line.size() && ascii::IsBlankOrTab(line[start]) && line[start] != separator)
+      ++start;
+    if (start < line.size() && line[start] == ascii::kQuote) {
       at = start;
       cell = QuotedCell(line, at);
     }

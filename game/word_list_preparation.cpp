@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/ascii.h"
 #include "game/game_state.h"
 #include "game/pc_letters.h"
 #include "game/table_cells.h"
@@ -39,12 +40,11 @@ constexpr char32_t kHiddenCharacter = U'?';
 // A word repeated in fewer games than this share is rare.
 constexpr double kRareRepeat = 0.1;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
 std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && console::ascii::IsBlankOrTab(text.front())) text.remove_prefix(1);
+  while (!text.empty() && console::ascii::IsBlankOrTab(text.back())) text.remove_suffix(1);
   return text;
 }
 
