@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "console/ascii.h"
+#include "console/pc_letter_case.h"
 #include "glyphs/cp437.h"
 #include "glyphs/utf8.h"
 
@@ -12,17 +13,16 @@ namespace game {
 namespace {
 
 // Letters outside ASCII whose other case the PC set holds, when the set
-// lacks the letter itself or holds it only in the other case: the small
-// letters with their capital in the set, and the capitals the set has only
-// as small letters. The case mappings of these Unicode letters.
+// lacks the letter itself: the small letters with their capital in the
+// set, and the capitals the set has only as small letters. The case
+// mappings of these Unicode letters; the letters the set holds in both
+// cases are its own letter pairs.
 struct CasePartner {
   char32_t letter;
   char32_t partner;
 };
 constexpr CasePartner kCapitals[] = {
-    {U'ä', U'Ä'}, {U'å', U'Å'}, {U'æ', U'Æ'}, {U'ç', U'Ç'}, {U'é', U'É'}, {U'ñ', U'Ñ'},
-    {U'ö', U'Ö'}, {U'ü', U'Ü'}, {U'γ', U'Γ'}, {U'θ', U'Θ'}, {U'ς', U'Σ'}, {U'σ', U'Σ'},
-    {U'φ', U'Φ'}, {U'ω', U'Ω'}, {U'ϑ', U'Θ'}, {U'ϕ', U'Φ'},
+    {U'γ', U'Γ'}, {U'θ', U'Θ'}, {U'ς', U'Σ'}, {U'ω', U'Ω'}, {U'ϑ', U'Θ'}, {U'ϕ', U'Φ'},
 };
 constexpr CasePartner kSmallLetters[] = {
     {U'À', U'à'}, {U'Á', U'á'}, {U'Â', U'â'}, {U'È', U'è'}, {U'Ê', U'ê'}, {U'Ë', U'ë'},
@@ -75,6 +75,10 @@ char32_t PartnerIn(const auto& table, char32_t letter) {
 
 char32_t CapitalOf(char32_t unicode) {
   if (unicode >= U'a' && unicode <= U'z') return unicode - U'a' + U'A';
+  const int code = glyphs::CodeOfUnicode(unicode);
+  for (const console::PcLetterPair& pair : console::kPcLetterPairs) {
+    if (code == pair.small) return glyphs::GlyphOf(pair.capital).unicode;
+  }
   return PartnerIn(kCapitals, unicode);
 }
 
