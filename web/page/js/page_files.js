@@ -10,7 +10,8 @@ import { kWordFile } from './program.js';
 const kFileChunkBytes = 64 * 1024;
 const kNoBytes = new Uint8Array(0);
 
-function sizeOf(source) {
+// The bytes `source` (bytes or a Blob) holds.
+export function sizeOf(source) {
   return source instanceof Blob ? source.size : source.length;
 }
 

@@ -6,9 +6,10 @@
 // way back to the shipped list; and a list that changed after it was
 // chosen, or was not kept across a reload, with the way to choose it again.
 
+import { sizeOf } from './page_files.js';
 import { kWordFile } from './program.js';
 import { examineWordList, kFoundBy, plays } from './word_file.js';
-import { FileChangedError, checkReadable, kEncodings, sizeOf } from './word_text.js';
+import { FileChangedError, checkReadable, kEncodings } from './word_text.js';
 
 // A column as the choice names it: its number, its header's cell, and its
 // first word.

@@ -5,6 +5,7 @@
 // what the words are is the program's to say.
 
 import chardet from '../../vendor/chardet/lib/index.js';
+import { sizeOf } from './page_files.js';
 
 // How much of a file is read and decoded at a time: a file of any size is
 // never held whole.
@@ -72,8 +73,6 @@ export class FileChangedError extends Error {
     this.name = 'FileChangedError';
   }
 }
-
-export const sizeOf = (source) => (source instanceof Blob ? source.size : source.length);
 
 // The bytes of `source` (bytes or a Blob) from `at`, at most kPieceBytes.
 async function pieceAt(source, at) {
