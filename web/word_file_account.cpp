@@ -10,11 +10,13 @@
 namespace web {
 namespace {
 
-std::string JsonList(const std::vector<std::string>& values) {
+// `values` as a JSON array, each written by `json_of` (JsonBytes or JsonText).
+std::string JsonList(const std::vector<std::string>& values,
+                     std::string (*json_of)(std::string_view)) {
   std::string json = "[";
   for (const std::string& value : values) {
     if (json.size() > 1) json += ',';
-    json += JsonBytes(value);
+    json += json_of(value);
   }
   return json + ']';
 }
@@ -24,7 +26,7 @@ std::string JsonBool(bool value) { return value ? "true" : "false"; }
 std::string JsonFailure(uint8_t code) {
   if (code == 0) return "null";
   const bool ran_out = code == console::error::kInputPastEnd;
-  return "{\"code\":" + std::to_string(code) + ",\"ranOut\":" + (ran_out ? "true" : "false") +
+  return "{\"code\":" + std::to_string(code) + ",\"ranOut\":" + JsonBool(ran_out) +
          ",\"message\":" + JsonBytes(console::ErrorMessage(code)) +
          ",\"reason\":" + JsonBytes(game::WordListFailureReason(code)) + '}';
 }
@@ -48,20 +50,15 @@ std::string JsonBytes(std::string_view bytes) {
 
 std::string WordFileAccountJson(const game::WordFileAccount& account) {
   const bool in_form = game::ReadsInGameForm(account);
-  std::string in_form_account = "[";
-  if (in_form) {
-    for (const std::string& sentence : game::AccountOf(game::InFormList(account, ""))) {
-      if (in_form_account.size() > 1) in_form_account += ',';
-      in_form_account += JsonText(sentence);
-    }
-  }
-  in_form_account += ']';
+  const std::string in_form_account =
+      in_form ? JsonList(game::AccountOf(game::InFormList(account, "")), JsonText) : "[]";
   return "{\"fieldCount\":" + std::to_string(account.field_count) +
          ",\"wordCount\":" + std::to_string(account.word_count) +
-         ",\"fields\":" + JsonList(account.fields) + ",\"words\":" + JsonList(account.words) +
+         ",\"fields\":" + JsonList(account.fields, JsonBytes) +
+         ",\"words\":" + JsonList(account.words, JsonBytes) +
          ",\"listEnd\":" + std::to_string(account.list_end) +
          ",\"streamEnd\":" + std::to_string(account.stream_end) +
-         ",\"endedAtMark\":" + (account.ended_at_mark ? "true" : "false") +
+         ",\"endedAtMark\":" + JsonBool(account.ended_at_mark) +
          ",\"joinedLines\":" + std::to_string(account.joined_lines) +
          ",\"failure\":" + JsonFailure(account.failure) + ",\"inForm\":" + JsonBool(in_form) +
          ",\"inFormAccount\":" + in_form_account + '}';
@@ -95,11 +92,6 @@ std::string PreparedListJson(const game::PreparedList& list) {
     columns +=
         "{\"name\":" + JsonText(column.name) + ",\"example\":" + JsonText(column.example) + '}';
   }
-  std::string account;
-  for (const std::string& sentence : game::AccountOf(list)) {
-    account += account.empty() ? "" : ",";
-    account += JsonText(sentence);
-  }
   std::string problems;
   for (const game::ListProblem problem : list.problems) {
     problems += problems.empty() ? "" : ",";
@@ -119,7 +111,8 @@ std::string PreparedListJson(const game::PreparedList& list) {
          ",\"leftOutCount\":" + std::to_string(list.left_out_count) + ",\"leftOut\":[" + left_out +
          "],\"separator\":" + separator + ",\"header\":" + JsonBool(list.header) +
          ",\"column\":" + std::to_string(list.column) + ",\"columns\":[" + columns +
-         "],\"account\":[" + account + "],\"problems\":[" + problems + "]}";
+         "],\"account\":" + JsonList(game::AccountOf(list), JsonText) + ",\"problems\":[" +
+         problems + "]}";
 }
 
 }  // namespace web
