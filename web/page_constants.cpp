@@ -9,6 +9,7 @@
 #include "console/palette.h"
 #include "console/text_screen.h"
 #include "game/word_list.h"
+#include "game/word_list_preparation.h"
 #include "glyphs/cp437.h"
 #include "web/browser_keys.h"
 #include "web/frame.h"
@@ -128,8 +129,8 @@ std::string TypedCodesJson() {
 }  // namespace
 
 std::string PageConstantsJson() {
-  // The word file's name and the key names are plain ASCII words: they need
-  // no escapes in JSON.
+  // The word file's name, the key names and the PC set's encoding's name
+  // are plain ASCII words: they need no escapes in JSON.
   std::string named_keys;
   for (const std::string_view name : NamedKeys()) {
     named_keys += named_keys.empty() ? "[\"" : ",\"";
@@ -142,7 +143,7 @@ std::string PageConstantsJson() {
          ",\"wordCount\":" + std::to_string(game::kWordCount) +
          ",\"longestWord\":" + std::to_string(game::kMaxWordLength) +
          ",\"slotCount\":" + std::to_string(game::kSlotCount) + ",\"wordFile\":\"" +
-         game::kWordFileName + "\"}";
+         game::kWordFileName + "\",\"pcEncoding\":\"" + std::string(game::kPcEncoding) + "\"}";
 }
 
 }  // namespace web

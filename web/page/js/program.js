@@ -5,7 +5,8 @@
 // colours of the palette, the code each character outside printable ASCII
 // is typed or read as, the longest line that line entry keeps, the word
 // file's name, how many words the game reads from it, the most letters a
-// word has and how many words a game deals. The page takes each of them from here, so none is written
+// word has, how many words a game deals and the name the PC set's encoding
+// goes by. The page takes each of them from here, so none is written
 // twice.
 /* global ANAGRAMOPHONE_CONSTANTS */
 
@@ -23,4 +24,5 @@ export const {
   wordCount: kWordCount,
   longestWord: kLongestWord,
   slotCount: kSlotCount,
+  pcEncoding: kPcEncoding,
 } = ANAGRAMOPHONE_CONSTANTS;

@@ -6,6 +6,7 @@
 
 import chardet from '../../vendor/chardet/lib/index.js';
 import { sizeOf } from './page_files.js';
+import { kPcEncoding } from './program.js';
 
 // How much of a file is read and decoded at a time: a file of any size is
 // never held whole.
@@ -14,7 +15,6 @@ export const kPieceBytes = 1 << 20;
 // The encodings a player can choose among, as decoders know them (`label`)
 // and as the account names them (`name`). The PC set's own is the game's:
 // no browser decodes it, so the page does, through the glyph table.
-export const kPcEncoding = 'IBM437';
 export const kEncodings = [
   { label: 'utf-8', name: 'UTF-8' },
   { label: 'utf-16le', name: 'UTF-16LE' },
