@@ -18,8 +18,6 @@ namespace {
 
 // How much of a player's file is read at a time.
 constexpr size_t kPieceBytes = 64 * 1024;
-constexpr std::string_view kPcEncoding = game::kPcEncoding;
-constexpr std::string_view kAsciiEncoding = game::kAsciiEncoding;
 constexpr std::string_view kCommonestEncoding = "windows-1252";
 
 // A path or name as it may be shown in a message: it comes from outside,
@@ -94,8 +92,8 @@ PlayerList ReadPlayerList(const std::filesystem::path& file, Reading reading,
         [&file](std::string_view) { return OpenPlayerFile(file); }, game::kWordCount);
     if (game::ReadsInGameForm(account)) {
       list.as_it_stands = true;
-      list.prepared =
-          game::InFormList(account, std::string(clues.ascii() ? kAsciiEncoding : kPcEncoding));
+      list.prepared = game::InFormList(
+          account, std::string(clues.ascii() ? game::kAsciiEncoding : game::kPcEncoding));
       return list;
     }
   }
