@@ -35,6 +35,14 @@ constexpr ByteOrderMark kByteOrderMarks[] = {
     {"\xFE\xFF", "UTF-16BE"},
 };
 
+// The byte-order mark `head` (a text's first bytes) begins with, or null.
+const ByteOrderMark* MarkOf(std::string_view head) {
+  for (const ByteOrderMark& mark : kByteOrderMarks) {
+    if (head.starts_with(mark.bytes)) return &mark;
+  }
+  return nullptr;
+}
+
 // The bytes of one code unit of `encoding`, skipped where one is bad.
 size_t UnitOf(std::string_view encoding) {
   if (encoding.starts_with("UTF-32") || encoding.starts_with("UCS-4")) return 4;
@@ -121,18 +129,20 @@ void EncodingClues::CountUtf8(std::string_view text) {
                                     [](char c) { return static_cast<unsigned char>(c) >= 0xC0; });
 }
 
+bool EncodingClues::HasNul() const {
+  return std::any_of(nuls_.begin(), nuls_.end(), [](uint64_t count) { return count > 0; });
+}
+
 bool EncodingClues::MostlyUtf8() const {
   const uint64_t bad = utf8_.replaced();
   return bad == 0 || utf8_characters_ - bad > bad;
 }
 
 std::optional<std::string> EncodingClues::Evident() const {
-  for (const ByteOrderMark& mark : kByteOrderMarks) {
-    if (std::string_view(head_).starts_with(mark.bytes)) return std::string(mark.encoding);
-  }
+  if (const ByteOrderMark* mark = MarkOf(head_)) return std::string(mark->encoding);
   const double quarter = static_cast<double>(size_ / nuls_.size());
   const auto mostly_nul = [&](size_t place) { return nuls_[place] >= kMostlyNul * quarter; };
-  if (size_ >= nuls_.size() && nuls_[0] + nuls_[1] + nuls_[2] + nuls_[3] > 0) {
+  if (size_ >= nuls_.size() && HasNul()) {
     if (mostly_nul(1) && mostly_nul(2) && mostly_nul(3)) return "UTF-32LE";
     if (mostly_nul(0) && mostly_nul(1) && mostly_nul(2)) return "UTF-32BE";
     if (mostly_nul(1) && mostly_nul(3)) return "UTF-16LE";
@@ -145,12 +155,7 @@ std::optional<std::string> EncodingClues::Evident() const {
 }
 
 bool EncodingClues::MayBePcText() const {
-  const bool nul = nuls_[0] + nuls_[1] + nuls_[2] + nuls_[3] > 0;
-  const auto marked = [this](const ByteOrderMark& mark) {
-    return std::string_view(head_).starts_with(mark.bytes);
-  };
-  return !nul && (ascii_ || !MostlyUtf8()) &&
-         std::none_of(std::begin(kByteOrderMarks), std::end(kByteOrderMarks), marked);
+  return !HasNul() && (ascii_ || !MostlyUtf8()) && MarkOf(head_) == nullptr;
 }
 
 }  // namespace host

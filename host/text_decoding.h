@@ -62,6 +62,7 @@ class EncodingClues {
 
  private:
   void CountUtf8(std::string_view text);
+  bool HasNul() const;
   bool MostlyUtf8() const;
 
   std::string head_;                // the first bytes, for a byte-order mark
