@@ -39,8 +39,21 @@ constexpr char32_t kEllipsis = U'…';
 constexpr char32_t kHiddenCharacter = U'?';
 // A word repeated in fewer games than this share is rare.
 constexpr double kRareRepeat = 0.1;
+// The control codes that text files hold: the bell, the backspace, the
+// tabs, line and page ends, the end mark some editors write (Ctrl-Z) and a
+// terminal's escapes. No text holds any other below the blank.
+constexpr std::string_view kTextControls = "\a\b\t\n\v\f\r\x1A\x1B";
+// A text in which at least one character in this many is a control code no
+// text holds is the bytes of no text file (a picture's, an archive's, a
+// program's) read as text; a stray one in a word list only leaves a word out.
+constexpr uint64_t kNoTextOneIn = 100;
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+bool IsStrayControl(char c) {
+  return static_cast<uint8_t>(c) < ' ' && kTextControls.find(c) == std::string_view::npos;
+}
+// The first byte of a character in UTF-8: any but a continuation byte.
+bool StartsCharacter(char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && console::ascii::IsBlankOrTab(text.front())) text.remove_prefix(1);
@@ -151,6 +164,11 @@ std::string SeparatorName(char separator) {
   }
 }
 
+// Whether `list` was read from a file that is no text.
+bool HoldsNoText(const PreparedList& list) {
+  return list.stray_controls > 0 && list.stray_controls * kNoTextOneIn >= list.characters;
+}
+
 // One problem a list can have: whether `list` has it, what a player reads
 // of it, and whether preparing mends it. A list has none of them when it is
 // in the game's form.
@@ -163,6 +181,13 @@ struct ProblemRow {
 };
 
 const ProblemRow kProblems[] = {
+    {ListProblem::kNotText, "notText", HoldsNoText,
+     [](const PreparedList& l) {
+       return std::string("It is not a text file (it holds ") +
+              (l.nul ? "bytes no text holds, such as NUL" : "control codes no text holds") +
+              "): the game cannot use it.";
+     },
+     false},
     {ListProblem::kLinesTooLong, "linesTooLong",
      [](const PreparedList& l) { return l.lines_too_long > 0; },
      [](const PreparedList& l) {
@@ -267,7 +292,8 @@ const ProblemRow kProblems[] = {
               "; from " + std::to_string(rare) + " different words on, fewer than 1 in 10 does.";
      },
      true},
-    {ListProblem::kNoWords, "noWords", [](const PreparedList& l) { return l.usable_count == 0; },
+    {ListProblem::kNoWords, "noWords",
+     [](const PreparedList& l) { return l.usable_count == 0 && !HoldsNoText(l); },
      [](const PreparedList& l) -> std::string {
        if (l.word_count == 0 && l.lines_too_long > 0)
          return "Its lines are too long to be a word list: no word of it can be played.";
@@ -304,6 +330,11 @@ WordListPreparation::WordListPreparation(std::string encoding, size_t column, bo
 
 void WordListPreparation::Feed(std::string_view utf8) {
   for (const char c : utf8) {
+    if (StartsCharacter(c)) ++list_.characters;
+    if (IsStrayControl(c)) {
+      ++list_.stray_controls;
+      list_.nul = list_.nul || c == '\0';
+    }
     if (c == kLF && after_cr_) {
       after_cr_ = false;  // the LF of a CR LF
       continue;
@@ -452,6 +483,20 @@ PreparedList WordListPreparation::Finish() {
     line_.clear();
   }
   if (!shape_known_) DecideShape();
+  if (HoldsNoText(list_)) {
+    // The words that a file of no text makes are none: its account says
+    // what it is and nothing of its bytes read as words, their columns or
+    // their encoding.
+    PreparedList no_text;
+    no_text.encoding = std::move(list_.encoding);
+    no_text.encoding_guessed = list_.encoding_guessed;
+    no_text.characters = list_.characters;
+    no_text.stray_controls = list_.stray_controls;
+    no_text.nul = list_.nul;
+    no_text.lines = list_.lines;
+    list_ = std::move(no_text);
+    words_.clear();
+  }
   list_.played_count = words_.size();
   list_.repeated = !words_.empty() && words_.size() < static_cast<size_t>(kWordCount);
   if (!words_.empty()) {

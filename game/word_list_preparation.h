@@ -16,6 +16,7 @@ namespace game {
 // a row of one table (in word_list_preparation.cpp): how it is found, what
 // a player reads of it, and whether preparing mends it.
 enum class ListProblem : uint8_t {
+  kNotText,        // bytes no text holds: it is no text file, and no word of it a word
   kNoWords,        // no word of it can be played
   kLinesTooLong,   // lines too long to be a word list's
   kOtherEncoding,  // written in another encoding than the PC set's
@@ -79,7 +80,10 @@ struct PreparedList {
   uint64_t lf_line_ends = 0;  // lines ended by LF alone
   uint64_t cr_line_ends = 0;  // lines ended by CR alone
   bool byte_order_mark = false;
-  bool other_text = false;  // characters outside ASCII read from another encoding
+  bool other_text = false;      // characters outside ASCII read from another encoding
+  uint64_t characters = 0;      // of the whole text, line ends included
+  uint64_t stray_controls = 0;  // control codes among them that no text holds
+  bool nul = false;             // a NUL among them
   std::vector<std::pair<char32_t, char32_t>> unaccented;  // the first few other letters, as what
   std::vector<ListProblem> problems;  // the rows of the table that the text matches
 };

@@ -44,6 +44,18 @@ std::vector<std::string> FieldsOf(const std::string& bytes) {
   return fields;
 }
 
+// The first bytes of a picture and of a program: their NULs and other
+// control codes are no text's, whatever encoding the rest is read in.
+constexpr char kPictureBytes[] =
+    "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1F\xF3\xFF"
+    "a\0\0\0\x04sBIT\x08\x08\x08\x08|\x08"
+    "d\x88\0\0\0\x19IDAT8\x8D";
+constexpr char kProgramBytes[] =
+    "\x7F"
+    "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\nMAIN\nEXIT\nPRINTF\nWRITE\n";
+const std::string kPicture(kPictureBytes, sizeof kPictureBytes - 1);
+const std::string kProgram(kProgramBytes, sizeof kProgramBytes - 1);
+
 TEST(WordListPreparationTest, TurnsAPlayersTextIntoTheGamesForm) {
   struct Case {
     const char* name;
@@ -102,6 +114,19 @@ TEST(WordListPreparationTest, TurnsAPlayersTextIntoTheGamesForm) {
        ""},
       {"one line far too long and nothing else", std::string(100000, 'A'), 0, {},
        {ListProblem::kLinesTooLong, ListProblem::kNoWords}, ""},
+      {"a picture's bytes: no text, and nothing else said of them", kPicture, 0, {},
+       {ListProblem::kNotText}, ""},
+      {"a program's bytes, whose names would play: no text, no word played", kProgram, 0, {},
+       {ListProblem::kNotText}, ""},
+      {"control codes no text holds, without a NUL", "\x01\x02\x03\x04\x05\x06\x0E\x0F\x10" "CAT\n",
+       0, {}, {ListProblem::kNotText}, ""},
+      {"a stray NUL in a list only leaves its word out", Words(200) + "BA" + std::string(1, '\0') + "D\n",
+       0, {"W1", "W2"}, {ListProblem::kLineEnds, ListProblem::kLeftOut, ListProblem::kFewWords},
+       "1 word is left out, which no answer could match: BA?D, the character U+0000 is typed by "
+       "no key."},
+      {"the controls text holds: a page end, an escape, Ctrl-Z at the end",
+       "\fCAT\r\nDOG\x1B\r\nEMU\r\n\x1A", 0, {"EMU", "EMU"},
+       {ListProblem::kLeftOut, ListProblem::kFewWords}, ""},
       // clang-format on
   };
   for (const Case& test : kCases) {
@@ -208,6 +233,30 @@ TEST(WordListPreparationTest, CallsAGuessedEncodingAGuess) {
                   ", where the game reads one byte a letter in the PC character set: its letters "
                   "are written in the PC set.");
   }
+}
+
+// A file of no text is said to be one, in one sentence after the
+// headline, and nothing of it plays, whatever its bytes made of words.
+TEST(WordListPreparationTest, SaysAFileOfNoTextIsOneAndPlaysNothingOfIt) {
+  for (const std::string& bytes : {kPicture, kProgram}) {
+    game::WordListPreparation preparation("windows-1252", 0, true);
+    preparation.Feed(bytes);
+    const PreparedList list = preparation.Finish();
+    EXPECT_EQ(game::AccountOf(list),
+              (std::vector<std::string>{"Your list holds no words.",
+                                        "It is not a text file (it holds bytes no text holds, "
+                                        "such as NUL): the game cannot use it."}));
+    EXPECT_TRUE(list.bytes.empty());
+    EXPECT_EQ(list.usable_count, 0u);
+    EXPECT_TRUE(list.columns.empty());
+    EXPECT_FALSE(list.in_form);
+  }
+  EXPECT_EQ(
+      game::ProblemSentence(ListProblem::kNotText, Prepare("\x01\x02"
+                                                           "CAT")),
+      "It is not a text file (it holds control codes no text holds): the game cannot use it.");
+  EXPECT_FALSE(game::PreparingMends(ListProblem::kNotText));
+  EXPECT_EQ(game::ProblemName(ListProblem::kNotText), "notText");
 }
 
 // A word from outside is shown with its controls as question marks.

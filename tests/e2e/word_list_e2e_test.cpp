@@ -72,6 +72,9 @@ TEST(WordListE2eTest, CheckWordsPrintsTheAccountOrWhyNot) {
   TempDir directory;
   WriteFile(directory.path() / "accents.txt", std::string(kAccentedList) + "ŁÓDŹ\n");
   WriteFile(directory.path() / "none.txt", "€€€\n");
+  // A picture renamed: its NULs and other control codes are no text's.
+  constexpr char kPicture[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
+  WriteFile(directory.path() / "picture.txt", std::string(kPicture, sizeof kPicture - 1));
   struct Case {
     const char* arguments;
     int status;
@@ -83,6 +86,12 @@ TEST(WordListE2eTest, CheckWordsPrintsTheAccountOrWhyNot) {
        "its letters are written in the PC set.\n"},
       {"--check-words none.txt 2>&1", 1,
        "Your list: 1 word; the game can play none of them.\nIt is written in UTF-8"},
+      {"--check-words picture.txt 2>&1", 1,
+       "Your list holds no words.\nIt is not a text file (it holds bytes no text holds, such as "
+       "NUL): the game cannot use it.\n"},
+      {"--words picture.txt 2>&1", 1,
+       "anagramophone: cannot use the word list picture.txt: Your list holds no words. It is not "
+       "a text file (it holds bytes no text holds, such as NUL): the game cannot use it.\n"},
       {"--check-words missing.txt 2>&1", 1,
        "anagramophone: cannot use the word list missing.txt: there is no such file\n"},
       {"--words missing.txt 2>&1", 1,
