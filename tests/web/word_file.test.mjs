@@ -7,7 +7,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { before, test } from 'node:test';
-import { kShippedWordList, loadProgramInNode, terminalAccount, wordFileReading } from './harness.mjs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { kProgramDir, kShippedWordList, kTop, loadProgramInNode, terminalAccount, wordFileReading } from './harness.mjs';
 import { listText, madeWords } from './made_lists.mjs';
 
 let characters;
@@ -56,6 +58,12 @@ function acrossTheMebibyte() {
   assert.deepEqual([text[2 ** 20 - 1], text[2 ** 20]], [0xc3, 0x89]);
   return text;
 }
+
+// `bytes` in a gzip archive as gzip writes a file named `name` (its
+// trailer aside): a header with the time and the name, and the compressed
+// bytes.
+const gzipped = (name, bytes) => Buffer.concat([Buffer.of(0x1f, 0x8b, 8, 8, 0x5f, 0x2c, 0x6a, 0x67, 0, 3),
+  Buffer.from(`${name}\0`, 'latin1'), zlib.deflateRawSync(bytes)]);
 
 // A spreadsheet's export: a header row, a quoted meaning holding a comma,
 // and a number.
@@ -109,6 +117,14 @@ const kLists = [
   { name: 'a one-line file of 100 MB', bytes: Buffer.alloc(100 * 2 ** 20, 'A'), blob: true, encoding: 'us-ascii',
     says: [/^Your list holds no words\.$/, /lines are too long to be a word list/], first: [] },
   { name: 'an empty file', bytes: Buffer.alloc(0), encoding: 'us-ascii', says: [/^Your list holds no words\.$/], first: [] },
+  // Files of no text renamed, read in the detector's guess: it alone calls
+  // the archive's bytes UTF-16, which where their zero bytes stand rules out.
+  ...[['a picture renamed', fs.readFileSync(path.join(kTop, 'web/page/icons/icon-192.png')), 'windows-1252'],
+    ['a program renamed', fs.readFileSync(path.join(kProgramDir, 'anagramophone.wasm')), 'windows-1252'],
+    ['an archive renamed', gzipped('words.txt', fs.readFileSync(kShippedWordList)), 'windows-1250']]
+    .map(([name, bytes, encoding]) => ({ name, bytes, encoding, first: [],
+      says: [/^Your list holds no words\.$/, /^It is not a text file \(it holds bytes no text holds, such as NUL\): the game cannot use it\.$/],
+      unsaid: [/left out|encoding|read as|written in/] })),
 ];
 
 const wordsOf = (bytes) => wordFileReading(bytes).words;
@@ -138,8 +154,9 @@ test('the page reads each list in its encoding, and the list it prepares is what
 });
 
 // Lists whose encoding both editions tell by the bytes alone (the terminal
-// takes a single-byte encoding from the locale, the page from its detector).
-const kSameInBoth = /^(UTF-|the game's form|a CSV with a header$|an empty|a one-line)/;
+// takes a single-byte encoding from the locale, the page from its
+// detector), and files of no text, whose account names no encoding.
+const kSameInBoth = /^(UTF-|the game's form|a CSV with a header$|an empty|a one-line|a picture|a program|an archive)/;
 
 test('the page gives the same account of a list as the terminal edition\'s --check-words', async () => {
   for (const { name, bytes, blob } of kLists.filter((list) => kSameInBoth.test(list.name))) {

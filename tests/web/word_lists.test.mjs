@@ -63,7 +63,8 @@ test('a list the game cannot use as it stands gets its report, the reason in pla
     { name: 'ten.txt', bytes: listText(words(10)), asItStands: true, finding: /fewer than the 350 words/ },
     // Nothing of it plays: the file stays in place as it stands.
     { name: 'empty.txt', bytes: Buffer.alloc(0), finding: /^Your list holds no words\./ },
-    { name: 'noise.bin', bytes: noiseBytes(3000), finding: /the game can play none of them/ },
+    { name: 'noise.bin', bytes: noiseBytes(3000),
+      finding: /^Your list holds no words\.\nIt is not a text file \(it holds bytes no text holds, such as NUL\): the game cannot use it\.$/ },
   ];
   for (const { name, bytes, asItStands, finding } of cases) {
     const file = listFile(name, bytes);

@@ -5,7 +5,7 @@
 // the encoding in the same order as the terminal edition, so that both say
 // the same of one file.
 
-import { bytesOf, detectedEncoding, encodingNamed, textOf } from './word_text.js';
+import { bytesOf, detectedEncoding, encodingNamed, textOf, unitEncodingOf } from './word_text.js';
 import { prepareText, readAsTheGame } from './word_reader.js';
 
 // How the encoding was found, as the help says it.
@@ -19,19 +19,20 @@ export const kFoundBy = {
 // The encoding of a file whose bytes are `found` (bytesOf), which the game
 // reads as it stands when `inForm`: {label, by (a kFoundBy key)}, or null
 // when the game plays the file as it stands. A byte-order mark names it;
+// two or four bytes a character show in where the zero bytes stand;
 // UTF-8, or nearly (a stray bad byte), is UTF-8; a file the game reads in
-// its form is played as it stands; plain ASCII is ASCII; any other is as
-// the detector says.
+// its form is played as it stands; plain ASCII is ASCII; any other, zero
+// bytes standing anywhere else among them (a file that may be no text,
+// which the program tells), is as the detector says.
 function encodingOf(found, inForm) {
   if (found.mark) return { label: found.mark, by: 'mark' };
+  const units = found.zero && found.size >= found.zeros.length ? unitEncodingOf(found) : null;
+  if (units) return { label: units, by: 'bytes' };
   const utf8 = found.utf8 || detectedEncoding(found.sample) === 'utf-8';
   if (!found.zero && found.high && utf8) return { label: 'utf-8', by: 'bytes' };
   if (!found.zero && inForm) return null;
   if (!found.zero && !found.high) return { label: 'us-ascii', by: 'bytes' };
-  // Two or four bytes a character show in where the zero bytes stand; a
-  // single-byte encoding is the detector's guess.
-  const label = detectedEncoding(found.sample);
-  return { label, by: label.startsWith('utf-') ? 'bytes' : 'guess' };
+  return { label: detectedEncoding(found.sample), by: 'guess' };
 }
 
 // What the page makes of `source` (bytes or a Blob, a list the player

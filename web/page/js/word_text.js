@@ -103,31 +103,62 @@ function labelOfDetected(name) {
   return kByLabel.has(label) ? label : null;
 }
 
+// Where the zero bytes of text in two or four bytes a character stand: in
+// text of characters mostly below U+0100, as word lists in Latin letters
+// are, at least this share of a code unit's places that are zero for such
+// characters hold zero bytes.
+const kMostlyZero = 0.75;
+const kZeroPlaces = [
+  { label: 'utf-32le', places: [1, 2, 3] },
+  { label: 'utf-32be', places: [0, 1, 2] },
+  { label: 'utf-16le', places: [1, 3] },
+  { label: 'utf-16be', places: [0, 2] },
+];
+const isUnitEncoding = (label) => label.startsWith('utf-16') || label.startsWith('utf-32');
+
+// The encoding of two or four bytes a character that where the zero bytes
+// of `found` (bytesOf) stand tells, as the terminal edition tells it; null
+// when they stand as in no such text, as in a picture's or a program's
+// bytes.
+export function unitEncodingOf({ zeros, size }) {
+  const quarter = Math.floor(size / zeros.length);
+  const mostlyZero = (place) => zeros[place] >= kMostlyZero * quarter;
+  return kZeroPlaces.find(({ places }) => places.every(mostlyZero))?.label ?? null;
+}
+
 // What the detector makes of `sample`: the label of the likeliest encoding
-// the page decodes. UTF-8 wins whenever the detector finds it at all (it
+// the page decodes, of one byte or a few a character (two or four bytes a
+// character show in where the zero bytes stand, unitEncodingOf, which
+// takes no guess). UTF-8 wins whenever the detector finds it at all (it
 // does while valid sequences outnumber invalid ones ten to one): a UTF-8
 // file with a stray bad byte stays UTF-8, the byte decoded as the
 // replacement character, not read whole as a single-byte encoding that the
 // detector then rates a little higher.
 export function detectedEncoding(sample) {
-  const matches = chardet.analyse(sample).filter((match) => labelOfDetected(match.name) !== null);
+  const matches = chardet.analyse(sample).filter((match) => {
+    const label = labelOfDetected(match.name);
+    return label !== null && !isUnitEncoding(label);
+  });
   if (matches.some((match) => match.name === 'UTF-8')) return 'utf-8';
   return matches.length > 0 ? labelOfDetected(matches[0].name) : 'windows-1252';
 }
 
 // What the bytes of `source` (bytes or a Blob) show of their encoding, in
 // one pass: {mark (the label a byte-order mark names, or null), zero
-// (whether a byte is 0, which only a text of two or four bytes a
-// character has), high (whether a byte is above ASCII), utf8 (whether the
-// whole is valid UTF-8), sample (the first piece with a zero byte or one
-// above ASCII, for the detector, or null)}.
+// (whether a byte is 0, which text has only in two or four bytes a
+// character), zeros (how many zero bytes stand at each place of four),
+// size, high (whether a byte is above ASCII), utf8 (whether the whole is
+// valid UTF-8), sample (the first piece with a zero byte or one above
+// ASCII, for the detector, or null)}.
 export async function bytesOf(source) {
-  const found = { mark: null, zero: false, high: false, utf8: true, sample: null };
+  const found = { mark: null, zero: false, zeros: [0, 0, 0, 0], size: 0, high: false, utf8: true, sample: null };
   const utf8 = new TextDecoder('utf-8', { fatal: true });
   let first = true;
   for await (const piece of piecesOf(source)) {
     if (first) found.mark = kByteOrderMarks.find(({ bytes }) => bytes.every((byte, i) => piece[i] === byte))?.label ?? null;
     first = false;
+    for (let at = piece.indexOf(0); at !== -1; at = piece.indexOf(0, at + 1)) found.zeros[(found.size + at) % 4] += 1;
+    found.size += piece.length;
     const zero = piece.includes(0);
     const high = piece.some((byte) => byte >= 0x80);
     if ((zero || high) && !found.sample) found.sample = piece;
