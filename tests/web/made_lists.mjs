@@ -17,6 +17,21 @@ export function listText(words, end = '\r\n') {
   return words.map((word) => word + end).join('');
 }
 
+// Accented words a player's list holds (Swedish, French and German), `count`
+// of them, each with letters to tell it apart.
+const kAccented = ['CAFÉ', 'ÅNGSTRÖM', 'NAÏVE', 'CRÈME', 'FAÇADE', 'ÉCOLE', 'GARÇON', 'ZÜRICH', 'MÄDCHEN', 'SEÑOR'];
+export function accentedWords(count) {
+  return madeWords(count, '').map((letters, i) => `${kAccented[i % kAccented.length]}${letters}`);
+}
+
+// `text` in UTF-32, four bytes a character, little-endian when `littleEndian`.
+export function utf32(text, littleEndian) {
+  const points = Array.from(text, (character) => character.codePointAt(0));
+  const bytes = Buffer.alloc(points.length * 4);
+  points.forEach((point, i) => (littleEndian ? bytes.writeUInt32LE(point, i * 4) : bytes.writeUInt32BE(point, i * 4)));
+  return bytes;
+}
+
 // The same word `count` times, as the text of a word list in the game's form.
 export function sameWordList(word, count) {
   return listText(Array(count).fill(word));

@@ -10,7 +10,7 @@ import { before, test } from 'node:test';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { kProgramDir, kShippedWordList, kTop, loadProgramInNode, terminalAccount, wordFileReading } from './harness.mjs';
-import { listText, madeWords } from './made_lists.mjs';
+import { accentedWords, listText, madeWords, utf32 } from './made_lists.mjs';
 
 let characters;
 let examineWordList;
@@ -23,12 +23,6 @@ const latin1 = (text) => Buffer.from(text, 'latin1');
 const utf8 = (text) => Buffer.from(text, 'utf8');
 const utf16le = (text) => Buffer.from(text, 'utf16le');
 const utf16be = (text) => Buffer.from(text, 'utf16le').swap16();
-function utf32(text, littleEndian) {
-  const points = Array.from(text, (character) => character.codePointAt(0));
-  const bytes = Buffer.alloc(points.length * 4);
-  points.forEach((point, i) => (littleEndian ? bytes.writeUInt32LE(point, i * 4) : bytes.writeUInt32BE(point, i * 4)));
-  return bytes;
-}
 // Single-byte encodings: Latin-1 but for the characters named.
 const singleByte = (special) => (text) => Buffer.from(Array.from(text, (character) => special[character] ?? character.charCodeAt(0)));
 const windows1252 = singleByte({ 'Š': 0x8a, 'Ž': 0x8e, '€': 0x80 });
@@ -38,16 +32,12 @@ const iso885915 = singleByte({ 'Š': 0xa6, 'Ž': 0xb4, '€': 0xa4 });
 // their Unicode characters.
 const shown = (codes) => Array.from(Buffer.from(codes, 'latin1'), (code) => Array.from(characters)[code]).join('');
 
-// Accented words a list of a player's holds: Swedish, French and German.
-const kAccented = ['CAFÉ', 'ÅNGSTRÖM', 'NAÏVE', 'CRÈME', 'FAÇADE', 'ÉCOLE', 'GARÇON', 'ZÜRICH', 'MÄDCHEN', 'SEÑOR'];
-// `count` lines of accented words, each with a letter to tell it apart.
-const accented = (count) => Array.from({ length: count }, (_, i) => `${kAccented[i % kAccented.length]}${madeWords(count, '')[i]}`);
 const lfList = (words) => listText(words, '\n');
 // French and Swedish words, more of them in a UTF-8 list than the
 // detector alone tells from Windows-1252 once a stray byte is among them.
 const kFrench = ['CAFÉ', 'ÅNGSTRÖM', 'NAÏVE', 'CRÈME', 'BRÛLÉE', 'SMÖRGÅSBORD', 'FAÇADE', 'ÉCOLE', 'GARÇON', 'PÂTÉ', 'ZÜRICH'];
 const french = Array.from({ length: 400 }, (_, i) => `${kFrench[i % kFrench.length]}${i % 3 ? 'S' : ''}`);
-const kFourHundred = accented(400);
+const kFourHundred = accentedWords(400);
 
 // A UTF-8 list whose É of CAFÉ is cut by the 1 MiB piece boundary: its
 // first byte is the last of the first piece.

@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { WebGame, oracle, test } from './harness.mjs';
-import { listText, madeWords, writeList } from './made_lists.mjs';
+import { accentedWords, listText, madeWords, utf32, writeList } from './made_lists.mjs';
 
 let game;
 let listFolder;
@@ -247,23 +247,14 @@ test('a word with É is answered right however it is typed: composed, pasted, or
   assert.deepEqual(game.errors, []);
 });
 
-// Accented words, each with letters to tell it apart.
-const kAccented = ['CAFÉ', 'ÅNGSTRÖM', 'NAÏVE', 'CRÈME', 'FAÇADE', 'ÉCOLE', 'GARÇON', 'ZÜRICH', 'MÄDCHEN', 'SEÑOR'];
-const accented = (count) => madeWords(count, '').map((letters, i) => `${kAccented[i % kAccented.length]}${letters}`);
-const kFourHundred = listText(accented(400), '\n');
-function utf32be(text) {
-  const points = Array.from(text, (character) => character.codePointAt(0));
-  const bytes = Buffer.alloc(points.length * 4);
-  points.forEach((point, i) => bytes.writeUInt32BE(point, i * 4));
-  return bytes;
-}
+const kFourHundred = listText(accentedWords(400), '\n');
 
 test('lists in other encodings and a spreadsheet\'s export each get a true account and play their words', async () => {
-  const csv = `Word,Meaning,Level\r\n${accented(400).map((word, i) => `${word},"a word, number ${i}",${i % 5}`).join('\r\n')}\r\n`;
+  const csv = `Word,Meaning,Level\r\n${accentedWords(400).map((word, i) => `${word},"a word, number ${i}",${i % 5}`).join('\r\n')}\r\n`;
   const cases = [
     { name: 'utf16-mark.txt', bytes: Buffer.from(`\uFEFF${kFourHundred}`, 'utf16le'), encoding: 'utf-16le', found: 'named by its byte-order mark' },
     { name: 'utf16-bare.txt', bytes: Buffer.from(kFourHundred, 'utf16le').swap16(), encoding: 'utf-16be', found: 'found by its bytes' },
-    { name: 'utf32.txt', bytes: utf32be(kFourHundred), encoding: 'utf-32be', found: 'found by its bytes' },
+    { name: 'utf32.txt', bytes: utf32(kFourHundred, false), encoding: 'utf-32be', found: 'found by its bytes' },
     { name: 'one-bad-byte.txt', bytes: Buffer.concat([Buffer.from('CRÈME\n'), Buffer.of(0xff), Buffer.from(kFourHundred)]),
       encoding: 'utf-8', found: 'found by its bytes', says: /left out, which no answer could match: \uFFFDCAFÉAAA, it holds bytes that are not UTF-8 text/ },
     { name: 'words.csv', bytes: Buffer.from(csv), encoding: 'utf-8', found: 'found by its bytes',
@@ -280,7 +271,7 @@ test('lists in other encodings and a spreadsheet\'s export each get a true accou
 });
 
 test('the player chooses the column of a table and the encoding, and the page says which it used', async () => {
-  const csv = `Word;Level;Note\r\n${accented(400).map((word, i) => `${word};${i % 7};"see ${i}, then"`).join('\r\n')}\r\n`;
+  const csv = `Word;Level;Note\r\n${accentedWords(400).map((word, i) => `${word};${i % 7};"see ${i}, then"`).join('\r\n')}\r\n`;
   await game.open();
   await choose(listFile('levels.csv', Buffer.from(csv)));
   assert.deepEqual(await game.page.locator('#word-list-column option').allInnerTexts(),
