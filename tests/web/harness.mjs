@@ -291,6 +291,20 @@ export function loadProgramInNode() {
   return JSON.parse(fs.readFileSync(path.join(program, 'first_screen.json'), 'utf8')).characters;
 }
 
+// Asks `game`'s page until `probe` answers truthy; the page may reload meanwhile.
+export async function eventually(game, probe, argument) {
+  for (let tries = 0; tries < 300; tries++) {
+    try {
+      const answer = await game.page.evaluate(probe, argument);
+      if (answer) return answer;
+    } catch {
+      // the page was reloading
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error('the page never answered');
+}
+
 // Fills the tab's storage to the last few characters, run in the page by
 // page.evaluate: the browser then refuses any write that needs more.
 export function fillStorage() {

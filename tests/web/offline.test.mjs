@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { WebGame, filesOf, kPageDir, kTop, oracle, test } from './harness.mjs';
+import { WebGame, eventually, filesOf, kPageDir, kTop, oracle, test } from './harness.mjs';
 
 let served; // the folder the server serves: one build, then the next
 let game;
@@ -43,22 +43,8 @@ function install(name, dropped) {
   for (const file of [index, path.join(served, 'sw.js')]) fs.utimesSync(file, written, written);
 }
 
-// Asks the page until `probe` answers truthy; the page may reload meanwhile.
-async function eventually(probe, argument) {
-  for (let tries = 0; tries < 300; tries++) {
-    try {
-      const answer = await game.page.evaluate(probe, argument);
-      if (answer) return answer;
-    } catch {
-      // the page was reloading
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error('the page never answered');
-}
-
 // The paths the page's cache holds, relative to the page, and its name.
-const cached = () => eventually(async () => {
+const cached = () => eventually(game, async () => {
   const names = await caches.keys();
   if (names.length !== 1 || !navigator.serviceWorker.controller) return null;
   const requests = await (await caches.open(names[0])).keys();
@@ -122,7 +108,7 @@ test('cached on the first visit, played offline, replaced by the next build', as
   await game.page.context().setOffline(false);
   install('second');
   await game.open();
-  const second = await eventually(async (old) => {
+  const second = await eventually(game, async (old) => {
     const names = await caches.keys();
     return names.length === 1 && names[0] !== old && document.querySelector('meta[name="build"]') ? names[0] : null;
   }, first.name);
@@ -147,7 +133,7 @@ test("a new build reaches a returning player once, and the old build's files go"
   game.page.on('load', counted);
   try {
     await game.page.goto(game.url);
-    await eventually(async (old) => {
+    await eventually(game, async (old) => {
       const names = await caches.keys();
       return names.length === 1 && names[0] !== old && document.querySelector('meta[name="build"]');
     }, first.name);
@@ -196,7 +182,7 @@ test('a restored game stays when a new build takes over', async () => {
   });
   // The new build's worker takes over once it has cached its files and
   // removed the old ones (perhaps before the listener above was there).
-  await eventually(async (old) => {
+  await eventually(game, async (old) => {
     const names = await caches.keys();
     return window.tookOver || !window.sameDocument || (names.length === 1 && names[0] !== old);
   }, first.name);

@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
-import { WebGame, filesOf, kChromium, kPageDir, kPagePath, kProgramDir, kRules, kShippedWordList, kTop, oracle, test }
+import { WebGame, eventually, filesOf, kChromium, kPageDir, kPagePath, kProgramDir, kRules, kShippedWordList, kTop, oracle, test }
   from './harness.mjs';
 import { pageLocation, serve } from '../../web/tools/nginx.mjs';
 import { datePageFiles } from '../../web/tools/date_page_files.mjs';
@@ -136,20 +136,6 @@ async function newContext() {
     });
   });
   return context;
-}
-
-// Asks `game`'s page until `probe` answers truthy; the page may reload meanwhile.
-async function eventually(game, probe, argument) {
-  for (let tries = 0; tries < 300; tries++) {
-    try {
-      const answer = await game.page.evaluate(probe, argument);
-      if (answer) return answer;
-    } catch {
-      // the page was reloading
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error('the page never answered');
 }
 
 // Waits until the page in `game` runs the build its worker keeps, no newer
