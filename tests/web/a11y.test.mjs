@@ -19,14 +19,21 @@ after(async () => {
   await game?.close();
 });
 
-// Records every announcement from now on: each time the live element's
-// text is put anew (one announcement), that text.
+// Records every announcement from now on: each text put into the live
+// element that differs from the one before (a screen reader hears no
+// change of the same text).
 function recordAnnouncements() {
   return game.page.evaluate(() => {
     const element = document.getElementById('announcements');
+    let last = element.textContent;
     window.announced = [];
     new MutationObserver((records) => {
-      for (const record of records) if (record.addedNodes.length > 0) window.announced.push(element.textContent);
+      for (const record of records) {
+        const text = Array.from(record.addedNodes, (node) => node.textContent).join('');
+        if (record.addedNodes.length === 0 || text === last) continue;
+        last = text;
+        window.announced.push(text);
+      }
     }).observe(element, { childList: true, characterData: true, subtree: true });
   });
 }
