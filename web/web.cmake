@@ -111,7 +111,6 @@ add_custom_command(OUTPUT ${ANAGRAMOPHONE_PAGE_DIR}/${ANAGRAMOPHONE_WORD_FILE_NA
   DEPENDS ${ANAGRAMOPHONE_WORD_LIST})
 list(APPEND ANAGRAMOPHONE_PAGE_FILES index.html anagramophone.wasm ${ANAGRAMOPHONE_WORD_FILE_NAME})
 list(APPEND ANAGRAMOPHONE_PAGE_OUTPUTS ${ANAGRAMOPHONE_PAGE_DIR}/anagramophone.wasm ${ANAGRAMOPHONE_PAGE_DIR}/${ANAGRAMOPHONE_WORD_FILE_NAME})
-add_custom_target(web_page ALL DEPENDS ${ANAGRAMOPHONE_PAGE_OUTPUTS})
 
 # The service worker that keeps the page playable offline: written last,
 # with the list of every page file and a version made from their contents.
@@ -126,7 +125,10 @@ add_custom_command(OUTPUT ${ANAGRAMOPHONE_SERVICE_WORKER}
     -DOUTPUT=${ANAGRAMOPHONE_SERVICE_WORKER} -P ${PROJECT_SOURCE_DIR}/web/service_worker.cmake
   DEPENDS ${ANAGRAMOPHONE_PAGE_OUTPUTS}
     ${PROJECT_SOURCE_DIR}/web/service_worker.js.in ${PROJECT_SOURCE_DIR}/web/service_worker.cmake)
-add_custom_target(web_service_worker ALL DEPENDS ${ANAGRAMOPHONE_SERVICE_WORKER})
+# One target holds every step of the page: with make, each target that
+# depends on a step's output runs the step itself, so two targets over the
+# same files would write them at once in a parallel build.
+add_custom_target(web_page ALL DEPENDS ${ANAGRAMOPHONE_PAGE_OUTPUTS} ${ANAGRAMOPHONE_SERVICE_WORKER})
 
 # Installed, the page is a site's folder under the data directory, and
 # nginx's rules come as snippets a site includes: anagramophone-web.conf
