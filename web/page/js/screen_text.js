@@ -170,7 +170,12 @@ function typingAnnouncement(before, after, changed, pressed) {
   if (mode && before.cursor.shape !== after.cursor.shape) lines.push(mode);
   if (changed.length === 0) {
     const moved = after.cursor.row !== before.cursor.row || after.cursor.col !== before.cursor.col;
-    if (!moved) return { lines, keysUsed: 0 };
+    // A move the line refuses (Home, Left at its start) still says where
+    // the cursor stands.
+    if (!moved) {
+      if (!kMoveKeys.has(pressed[0])) return { lines, keysUsed: 0 };
+      return { lines: [...lines, atCursor(after)], keysUsed: 1 };
+    }
     const { row, col } = before.cursor;
     const stepped = after.cursor.row === row ? after.cursor.col - col : 0;
     const overBlanks = stepped > 0 && isBlank(after.rows[row - 1].slice(col - 1, after.cursor.col - 1));
