@@ -36,7 +36,7 @@ const kMoveKeys = new Set(['ArrowLeft', 'ArrowRight', 'Home', 'End']);
 const kDeleteKeys = new Set(['Backspace', 'Delete', 'Escape']);
 // The keys a typed line takes, beside the characters: the ones kept in
 // `pressed` to tell what a change of the line came from.
-const kLineKeys = new Set([...kMoveKeys, ...kDeleteKeys, 'Tab', 'Insert', 'Enter']);
+const kLineKeys = new Set([...kMoveKeys, ...kDeleteKeys, 'Tab', 'Enter']);
 // The most keys kept while no change accounts for them.
 const kPressedKept = 64;
 // The page's own keys beside the game's: the screen said again, and Ins for
@@ -202,7 +202,7 @@ function typingAnnouncement(before, after, changed, pressed) {
   }
   if (added.length === 0) return { lines, keysUsed: 0 };
   // The keys that typed it: character keys from the first one pressed
-  // (the keys before it changed nothing, as a refused Home).
+  // (a key before it changed nothing, as Backspace at the line's start).
   // (A letter typed after the field's prompt first meets the padding
   // trimmed off before it: the blanks around it were there already.)
   const typed = Array.from(added.trim() || added);
