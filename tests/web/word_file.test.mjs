@@ -107,12 +107,15 @@ const kLists = [
   { name: 'a one-line file of 100 MB', bytes: Buffer.alloc(100 * 2 ** 20, 'A'), blob: true, encoding: 'us-ascii',
     says: [/^Your list holds no words\.$/, /lines are too long to be a word list/], first: [] },
   { name: 'an empty file', bytes: Buffer.alloc(0), encoding: 'us-ascii', says: [/^Your list holds no words\.$/], first: [] },
-  // Files of no text renamed, read in the detector's guess: it alone calls
-  // the archive's bytes UTF-16, which where their zero bytes stand rules out.
-  ...[['a picture renamed', fs.readFileSync(path.join(kTop, 'web/page/icons/icon-192.png')), 'windows-1252'],
-    ['a program renamed', fs.readFileSync(path.join(kProgramDir, 'anagramophone.wasm')), 'windows-1252'],
-    ['an archive renamed', gzipped('words.txt', fs.readFileSync(kShippedWordList)), 'windows-1250']]
-    .map(([name, bytes, encoding]) => ({ name, bytes, encoding, first: [],
+  // Files of no text renamed, read in the detector's guess, which for such
+  // bytes is a single-byte set that depends on the bytes (an archive's differ
+  // with the compressor's version): never UTF-16 or UTF-32, which the
+  // detector alone calls the archive's bytes and where their zero bytes
+  // stand rules out.
+  ...[['a picture renamed', fs.readFileSync(path.join(kTop, 'web/page/icons/icon-192.png'))],
+    ['a program renamed', fs.readFileSync(path.join(kProgramDir, 'anagramophone.wasm'))],
+    ['an archive renamed', gzipped('words.txt', fs.readFileSync(kShippedWordList))]]
+    .map(([name, bytes]) => ({ name, bytes, encoding: /^(?!utf-)/, first: [],
       says: [/^Your list holds no words\.$/, /^It is not a text file \(it holds bytes no text holds, such as NUL\): the game cannot use it\.$/],
       unsaid: [/left out|encoding|read as|written in/] })),
 ];
@@ -129,7 +132,8 @@ test('the page reads each list in its encoding, and the list it prepares is what
     assert.deepEqual(examined.game.words.map((word) => Buffer.from(word).toString('latin1')), native.words, name);
     assert.equal(examined.inForm, encoding === null, name);
     if (encoding === null) continue;
-    assert.equal(examined.encoding.label, encoding, name);
+    if (encoding instanceof RegExp) assert.match(examined.encoding.label, encoding, name);
+    else assert.equal(examined.encoding.label, encoding, name);
     const { account, bytes: prepared } = examined.prepared;
     for (const pattern of says) assert.ok(account.some((sentence) => pattern.test(sentence)), `${name}: ${pattern} in\n${account.join('\n')}`);
     for (const pattern of unsaid) assert.ok(!account.some((sentence) => pattern.test(sentence)), `${name}: no ${pattern} in\n${account.join('\n')}`);
