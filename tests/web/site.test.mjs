@@ -240,7 +240,7 @@ test('an upgrade under a running nginx: a returning player gets a page that play
     // with their policy and type.
     const readRules = async (text) => {
       fs.writeFileSync(rules, text);
-      server.reload();
+      await server.reload();
       const policy = /Content-Security-Policy "([^"]+)"/.exec(text)[1];
       const type = /(\S+) html;/.exec(text)[1];
       for (let tries = 0; ; tries++) {

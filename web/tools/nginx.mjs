@@ -131,17 +131,33 @@ export async function startNginx({ servers, state, stdio = 'pipe' }) {
   }
 }
 
+// The process ids of nginx's workers, the children of its master `pid`.
+function workersOf(pid) {
+  const children = `/proc/${pid}/task/${pid}/children`;
+  return fs.existsSync(children) ? fs.readFileSync(children, 'utf8').split(' ').filter(Boolean) : [];
+}
+
 // Serves each entry of `servers` (a list of location blocks) on a free port
 // of localhost, all with one nginx whose files go in a temporary folder;
 // gives { urls, reload(), stop() }, each url the root of its server;
-// reload() has nginx read its rules again, as `nginx -s reload` does.
+// reload() has nginx read its rules again, as `nginx -s reload` does, and
+// settles once every worker that served the old rules has gone: until then
+// a browser's open connection may still be answered by the old rules.
 export async function serve(servers) {
   const ports = await Promise.all(servers.map(() => freePort()));
   const state = fs.mkdtempSync(path.join(os.tmpdir(), 'anagramophone-nginx-'));
   const nginx = await startNginx({ servers: servers.map((locations, at) => ({ port: ports[at], locations })), state });
   return {
     urls: ports.map((port) => `http://127.0.0.1:${port}/`),
-    reload: () => nginx.process.kill('SIGHUP'),
+    async reload() {
+      const before = workersOf(nginx.process.pid);
+      nginx.process.kill('SIGHUP');
+      const deadline = Date.now() + kStartTimeoutMs;
+      while (workersOf(nginx.process.pid).some((worker) => before.includes(worker))) {
+        if (Date.now() > deadline) throw new Error('nginx kept its old workers after reading its rules again');
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+    },
     async stop() {
       await nginx.stop();
       fs.rmSync(state, { recursive: true, force: true });
