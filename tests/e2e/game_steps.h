@@ -19,12 +19,18 @@ inline void GoToNameEntry(TerminalSession& session) {
   ASSERT_TRUE(session.WaitFor(kNameEntry));
 }
 
-// Goes on to confirm the name "ann", after which the word list is read.
-inline void ConfirmName(TerminalSession& session) {
-  ASSERT_NO_FATAL_FAILURE(GoToNameEntry(session));
+// At the name entry, types the name "ann" and confirms it, after which the
+// word list is read.
+inline void EnterName(TerminalSession& session) {
   session.Send("ann\r");
   ASSERT_TRUE(session.WaitFor(landmark::kConfirm));
   session.Send("y");
+}
+
+// Goes on from the title to confirm the name "ann".
+inline void ConfirmName(TerminalSession& session) {
+  ASSERT_NO_FATAL_FAILURE(GoToNameEntry(session));
+  ASSERT_NO_FATAL_FAILURE(EnterName(session));
 }
 
 // Stops reading the terminal and makes the program redraw large screens

@@ -57,9 +57,7 @@ TEST(WordListE2eTest, PlaysAPlayersUtf8ListWithAccents) {
   ASSERT_TRUE(session.WaitFor(kInstructions));
   session.Send(" ");
   ASSERT_TRUE(session.WaitFor(kNameEntry));
-  session.Send("ann\r");
-  ASSERT_TRUE(session.WaitFor(kConfirm));
-  session.Send("y");
+  ASSERT_NO_FATAL_FAILURE(testing_support::EnterName(session));
   ASSERT_TRUE(session.WaitFor(kAnswerPrompt));
   session.Send("x\r");
   ASSERT_TRUE(session.WaitFor("THE CORRECT ANSWER IS: THÉ"));
